@@ -5,6 +5,9 @@ function(merovast_add_qtest name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+    # The core tests' helpers (testwait.h, send and file fixtures) serve
+    # every test.
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/core/tests)
     # Time bounds of a test may allow for the sanitizers' slower code.
     if(MEROVAST_SANITIZE)
         target_compile_definitions(${name} PRIVATE MEROVAST_SANITIZED)

@@ -4,6 +4,7 @@
 #include "batterywidget.h"
 #include "guitest.h"
 #include "paintrecorder.h"
+#include "testwait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -175,7 +176,7 @@ void tst_BatteryWidget::repaintsForValuesNotForText()
     QTest::qWait(50);
     QCOMPARE(counter.paints, 0);
     battery.setValue(30);
-    QTRY_VERIFY(counter.paints > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, kWaitMs);
 
     // The end of a charge: the level must replace the last sweep frame even
     // when no animation tick is left to repaint.
@@ -183,7 +184,7 @@ void tst_BatteryWidget::repaintsForValuesNotForText()
     counter.paints = 0;
     battery.setCharging(true);
     battery.setCharging(false);
-    QTRY_VERIFY(counter.paints > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, kWaitMs);
 }
 
 void tst_BatteryWidget::chargingSweep()
@@ -218,7 +219,7 @@ void tst_BatteryWidget::chargingRunsOnItsTimer()
     BatteryWidget battery;
     battery.resize(250, 80);
     battery.setCharging(true);
-    QTRY_VERIFY(barWidth(battery) >= 3 * 2 * 165 / 100.0);
+    QTRY_VERIFY_WITH_TIMEOUT(barWidth(battery) >= 3 * 2 * 165 / 100.0, kWaitMs);
     battery.setCharging(false);
     battery.setCharging(true);
     const double resumed = barWidth(battery);

@@ -9,6 +9,7 @@
 #include "guitest.h"
 #include "queuedspy.h"
 #include "recordreadback.h"
+#include "testwait.h"
 #include "ulbuffer.h"
 #include "ulglobalset.h"
 
@@ -256,7 +257,7 @@ void tst_CanRealTimeSaveThread::settingsKeptForTheRecording()
     CanRealTimeSaveThread thread(kChannel);
     startRecording(thread, path);
     buffer.addRtSaveFrame(stamped(0x123));
-    QTRY_COMPARE(thread.rowsWritten(), qint64(1));
+    QTRY_COMPARE_WITH_TIMEOUT(thread.rowsWritten(), qint64(1), kWaitMs);
     settings.channel[kChannel].timeDisplay = 2;
     settings.IDFORMAT = 1;
     buffer.addRtSaveFrame(stamped(0x123));

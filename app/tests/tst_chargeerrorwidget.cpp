@@ -7,6 +7,7 @@
 #include "guitest.h"
 #include "labelwidths.h"
 #include "paintcounter.h"
+#include "testwait.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -117,9 +118,9 @@ void tst_ChargeErrorWidget::visibleLampsRepaint()
     PaintCounter firstPaints(first);
     PaintCounter lastPaints(last);
     page.updateBEM(codes({1, 0, 0, 0, 0, 0, 0}));
-    QTRY_VERIFY(firstPaints.count > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(firstPaints.count > 0, kWaitMs);
     page.updateCEM(codes({0, 0, 0, 0, 0, 0, 1}));
-    QTRY_VERIFY(lastPaints.count > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(lastPaints.count > 0, kWaitMs);
 }
 
 void tst_ChargeErrorWidget::widthsFollowTheLanguage()

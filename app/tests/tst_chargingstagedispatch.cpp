@@ -10,6 +10,7 @@
 #include "gbt27931widget.h"
 #include "gbtframes.h"
 #include "guitest.h"
+#include "testwait.h"
 #include "uilanguage.h"
 #include "ulbuffer.h"
 
@@ -264,7 +265,7 @@ void tst_ChargingStageDispatch::cellTablesFromTransfers()
     UlBuffer::instance(Channel).addGBT27930Frame(frames.constData(), frames.size());
     auto *cells = page(VoltageTab)->findChild<QTableWidget *>();
     auto *points = page(TemperatureTab)->findChild<QTableWidget *>();
-    QTRY_COMPARE(points->rowCount(), 12);
+    QTRY_COMPARE_WITH_TIMEOUT(points->rowCount(), 12, kWaitMs);
     QCOMPARE(cells->rowCount(), 7);
     const auto row = [](const QTableWidget *table, int r) {
         return QStringList{table->item(r, 0)->text(), table->item(r, 1)->text(), table->item(r, 2)->text()};

@@ -6,6 +6,7 @@
 #include "guitest.h"
 #include "openlists.h"
 #include "taskrow.h"
+#include "testwait.h"
 #include "uifont.h"
 
 #include <QComboBox>
@@ -154,7 +155,7 @@ void tst_ComboBoxDelegate::leftClickNeitherSelectsNorEdits()
     QCOMPARE(editor->currentText(), QStringLiteral("Single Send"));
     editor->setCurrentIndex(2);
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!editor);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor, kWaitMs);
     QCOMPARE(t.table.item(1, 1)->data(Qt::EditRole), QVariant(2));
 }
 

@@ -4,6 +4,7 @@
 // stopped.
 #include "customprogressindicator.h"
 #include "guitest.h"
+#include "testwait.h"
 
 #include <QPainter>
 #include <QtMath>
@@ -114,7 +115,7 @@ void tst_CustomProgressIndicator::turnsWhileAnimated()
     indicator.setAnimationDelay(5);
     indicator.startAnimation();
     QVERIFY(indicator.isAnimated());
-    QTRY_VERIFY(indicator.angle() >= 60);
+    QTRY_VERIFY_WITH_TIMEOUT(indicator.angle() >= 60, kWaitMs);
     QCOMPARE(indicator.angle() % 30, 0);
     indicator.stopAnimation();
     QVERIFY(!indicator.isAnimated());

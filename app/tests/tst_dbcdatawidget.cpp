@@ -8,6 +8,7 @@
 #include "dbcfixture.h"
 #include "dbcmsgidtablewidgetheader.h"
 #include "guitest.h"
+#include "testwait.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -96,7 +97,7 @@ void tst_DBCDataWidget::headerBoxTogglesEveryRow()
     auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("m_pTableWidgetMessages"));
     auto *header = dialog.findChild<DBCMsgIDTableWidgetHeader *>();
     QVERIFY(header && header->isChecked());
-    QTRY_VERIFY(!header->checkBoxRect().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!header->checkBoxRect().isEmpty(), kWaitMs);
     QCOMPARE(header->checkBoxRect().size(), QSize(14, 14));
 
     const auto click = [header] {
@@ -166,7 +167,7 @@ void tst_DBCDataWidget::largeListFillsAfterOpening()
     // The header box sets rows that are not made yet too.
     dialog.onCheckStausChange(false);
     QCOMPARE(header->checkState(), Qt::Unchecked);
-    QTRY_VERIFY(widget->item(count - 1, DBCDataWidget::CheckColumn));
+    QTRY_VERIFY_WITH_TIMEOUT(widget->item(count - 1, DBCDataWidget::CheckColumn), kWaitMs);
     QCOMPARE(checks(widget), QVector<bool>(count, false).toList());
     QCOMPARE(rowTexts(widget, count - 1),
              (QStringList{"", "4500", "0x00001293", "M4499", ""}));

@@ -16,6 +16,7 @@
 #include "guitest.h"
 #include "labelwidths.h"
 #include "openlists.h"
+#include "testwait.h"
 #include "uifiledialog.h"
 #include "uimessage.h"
 #include "ulbuffer.h"
@@ -99,7 +100,7 @@ struct Window {
     {
         UiFileDialog::setHandler([dbc](const UiFileDialog::Request &) { return dbc; });
         widget->findChild<QToolButton *>(QStringLiteral("m_pButtonLoad"))->click();
-        QTRY_VERIFY(!widget->isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!widget->isLoading(), kWaitMs);
         boxes.clear();
     }
 
@@ -401,7 +402,7 @@ void tst_DBCSendWidget::frameOnTheBus()
     DBCSendWidget dialog(source, window.message(key), 0);
     setFields(dialog, "1", "0", sendType);
     sendButton(dialog)->click();
-    QTRY_COMPARE(boxes, QStringList{"Tips: Send successfully "});
+    QTRY_COMPARE_WITH_TIMEOUT(boxes, QStringList{"Tips: Send successfully "}, kWaitMs);
 
     const QVector<VCI_CAN_OBJ> heard = heardOnChannel1();
     QCOMPARE(heard.size(), 1);
@@ -466,7 +467,7 @@ void tst_DBCSendWidget::enterCommitsAndMovesOn()
     // On the focused Send button Enter is its key.
     sendButton(dialog)->setFocus();
     QTest::keyClick(sendButton(dialog), Qt::Key_Return);
-    QTRY_COMPARE(boxes, QStringList{"Tips: Send successfully "});
+    QTRY_COMPARE_WITH_TIMEOUT(boxes, QStringList{"Tips: Send successfully "}, kWaitMs);
     const QVector<VCI_CAN_OBJ> heard = heardOnChannel1();
     QCOMPARE(heard.size(), 1);
     QCOMPARE(heard.first().Data[1], uint8_t(42));
@@ -501,7 +502,7 @@ void tst_DBCSendWidget::sendCommitsTheOpenEditor()
     QVERIFY(typeValue(dialog, signalRow(dialog, "Temp"), typed));
     // The editor keeps the focus: the click comes as from a shortcut.
     sendButton(dialog)->click();
-    QTRY_COMPARE(boxes.size(), shown.size());
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), shown.size(), kWaitMs);
     QCOMPARE(boxes, shown);
     const QVector<VCI_CAN_OBJ> heard = heardOnChannel1();
     QCOMPARE(heard.size(), 1);
@@ -522,7 +523,7 @@ void tst_DBCSendWidget::frequencyAndInterval()
     // One send at a time.
     QVERIFY(dialog.isSending());
     QVERIFY(!sendButton(dialog)->isEnabled());
-    QTRY_COMPARE(boxes, QStringList{"Tips: Send successfully "});
+    QTRY_COMPARE_WITH_TIMEOUT(boxes, QStringList{"Tips: Send successfully "}, kWaitMs);
     // The pause follows the last frame too.
     QVERIFY2(clock.elapsed() >= 300, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(sendButton(dialog)->isEnabled());
@@ -581,7 +582,7 @@ void tst_DBCSendWidget::refusals()
     QVERIFY(source);
     DBCSendWidget dialog(source, window.message(0x123), 0);
     sendButton(dialog)->click();
-    QTRY_COMPARE(boxes, QStringList{"Tips: Fail to send"});
+    QTRY_COMPARE_WITH_TIMEOUT(boxes, QStringList{"Tips: Fail to send"}, kWaitMs);
 }
 
 void tst_DBCSendWidget::textsWhole_data()

@@ -24,6 +24,7 @@
 #include "guitest.h"
 #include "labelwidths.h"
 #include "openlists.h"
+#include "testwait.h"
 #include "uifiledialog.h"
 #include "uimessage.h"
 #include "ulbuffer.h"
@@ -342,7 +343,7 @@ void tst_DBCWidget::handOff()
     buffer.addDBCFrame(&waiting, 1);
     window->show();
     window->close();
-    QTRY_VERIFY(window.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), kWaitMs);
     QVERIFY(!open);
     QCOMPARE(buffer.DBCRun(), !switchedOffAtClose);
     QCOMPARE(buffer.countDBC(), switchedOffAtClose ? 0 : 1);
@@ -376,7 +377,7 @@ void tst_DBCWidget::loadingShowsBusyAndResult()
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
 
-    QTRY_VERIFY(!window->isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isLoading(), kWaitMs);
     QVERIFY(!indicator->isAnimated());
     QVERIFY(button->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
@@ -410,7 +411,7 @@ void tst_DBCWidget::failedLoadKeepsModel()
     QCOMPARE(window->windowTitle(), QStringLiteral("Frame Parsing - ") + good);
     // The previous file still decodes.
     receive(1, {frame(0x100, "2A03040000000000")});
-    QTRY_COMPARE(treeOf(window.get())->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(treeOf(window.get())->topLevelItemCount(), 1, kWaitMs);
     QCOMPARE(treeOf(window.get())->topLevelItem(0)->text(DBCWidget::NameColumn), QStringLiteral("Engine"));
 }
 
@@ -483,7 +484,7 @@ void tst_DBCWidget::secondLoadReplacesModel()
     window->show();
     load(window.get(), writeDbc(dir));
     receive(1, {frame(0x100, "2A03040000000000")});
-    QTRY_COMPARE(treeOf(window.get())->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(treeOf(window.get())->topLevelItemCount(), 1, kWaitMs);
 
     const QString other = writeDbc(dir, "BO_ 256 Motor: 8 ECU\n SG_ Rpm : 0|16@1+ (1,0) [0|0] \"rpm\" ECU\n"
                                         "BO_ 513 Brake: 8 ECU\n SG_ Force : 0|8@1+ (1,0) [0|0] \"\" ECU\n",
@@ -493,7 +494,7 @@ void tst_DBCWidget::secondLoadReplacesModel()
     // Rows of the first file are gone, its messages no longer decode.
     QCOMPARE(treeOf(window.get())->topLevelItemCount(), 0);
     receive(1, {frame(0x12C, "0100"), frame(0x100, "3412"), frame(0x201, "05")});
-    QTRY_COMPARE(treeOf(window.get())->topLevelItemCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(treeOf(window.get())->topLevelItemCount(), 2, kWaitMs);
     QTreeWidgetItem *motor = treeOf(window.get())->topLevelItem(0);
     QCOMPARE(motor->text(DBCWidget::NameColumn), QStringLiteral("Motor"));
     QCOMPARE(motor->child(1)->text(DBCWidget::NameColumn), QStringLiteral("4660"));
@@ -576,7 +577,7 @@ void tst_DBCWidget::replaceLargeFile()
     load(window, writeLargeDbc(dir, kLargeMessages));
     QCOMPARE(window->database()->messageTable.size(), kLargeMessages);
     receive(3, {frame(0x100, "01")});
-    QTRY_COMPARE(treeOf(window)->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(treeOf(window)->topLevelItemCount(), 1, kWaitMs);
     boxes.clear();
 
     const QString small = writeDbc(dir);
@@ -669,7 +670,7 @@ void tst_DBCWidget::messageRowColumns()
     load(window.get(), writeDbc(dir));
     receive(1, {frame(0x100, "2A03040000000000")});
     QTreeWidget *tree = treeOf(window.get());
-    QTRY_COMPARE(tree->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, kWaitMs);
 
     const QTreeWidgetItem *row = tree->topLevelItem(0);
     QCOMPARE(texts(row), (QStringList{" 0", "0x00000100", "Engine", " ", "1234", " ", " ", " ", "Data frame",
@@ -733,7 +734,7 @@ void tst_DBCWidget::decodedRows()
     QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("m_comboBoxProtocoType"))->currentIndex(), j1939 ? 1 : 0);
     receive(1, {received});
     QTreeWidget *tree = treeOf(window.get());
-    QTRY_COMPARE(tree->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, kWaitMs);
 
     const QTreeWidgetItem *row = tree->topLevelItem(0);
     QStringList shown{row->text(DBCWidget::TypeColumn),   row->text(DBCWidget::FormatColumn),
@@ -754,7 +755,7 @@ void tst_DBCWidget::transportMessage()
     receive(1, {frame(0x1CECFF00, "20140003FFF1FE00", true), frame(0x1CEBFF00, "01000000000000AA", true),
                 frame(0x1CEBFF00, "02000000000000BB", true), frame(0x1CEBFF00, "03000000CDAB0000", true, false, 99)});
     QTreeWidget *tree = treeOf(window.get());
-    QTRY_COMPARE(tree->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, kWaitMs);
     const QTreeWidgetItem *row = tree->topLevelItem(0);
     QCOMPARE(row->text(DBCWidget::NameColumn), QStringLiteral("Long"));
     QCOMPARE(row->text(DBCWidget::TimeColumn), QStringLiteral("99"));
@@ -812,10 +813,10 @@ void tst_DBCWidget::formatsKeptApart()
                         : QVector<VCI_CAN_OBJ>{extendedFrame, standardFrame};
     };
     receive(1, both("05", "06"));
-    QTRY_COMPARE(shown(), expected(5, 6));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), expected(5, 6), kWaitMs);
     // Classified display: each row refreshed by its own frames.
     receive(1, both("07", "08"));
-    QTRY_COMPARE(shown(), expected(7, 8));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), expected(7, 8), kWaitMs);
 
     QStringList listed;
     onNextModal<DBCDataWidget>([&listed](DBCDataWidget *dialog) {
@@ -837,7 +838,7 @@ void tst_DBCWidget::formatsKeptApart()
     QCOMPARE(listed, names);
     if (standard && extended) {
         receive(1, {frame(0x123, "09", true), frame(0x123, "0A")});
-        QTRY_COMPARE(shown(), expected(10, 8));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), expected(10, 8), kWaitMs);
     }
 }
 
@@ -849,9 +850,9 @@ void tst_DBCWidget::classifiedDisplay()
     load(window.get(), writeDbc(dir));
     QTreeWidget *tree = treeOf(window.get());
     receive(1, {frame(0x100, "2A03040000000000", false, false, 10)});
-    QTRY_COMPARE(tree->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, kWaitMs);
     receive(1, {frame(0x100, "2A03060000000000", false, false, 20)});
-    QTRY_COMPARE(tree->topLevelItem(0)->text(DBCWidget::TimeColumn), QStringLiteral("20"));
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItem(0)->text(DBCWidget::TimeColumn), QStringLiteral("20"), kWaitMs);
 
     // One row per message; the changed value red, the others as they were.
     QTreeWidgetItem *row = tree->topLevelItem(0);
@@ -864,7 +865,7 @@ void tst_DBCWidget::classifiedDisplay()
     QCOMPARE(row->child(1)->foreground(DBCWidget::NameColumn).color(), kBlue);
     // Back to the first value: no longer changed.
     receive(1, {frame(0x100, "2A03040000000000", false, false, 30)});
-    QTRY_COMPARE(row->child(3)->foreground(DBCWidget::NameColumn).color(), kBlue);
+    QTRY_COMPARE_WITH_TIMEOUT(row->child(3)->foreground(DBCWidget::NameColumn).color(), kBlue, kWaitMs);
 
     // Clear: rows come back with the next frame, all values as new.
     window->findChild<QToolButton *>(QStringLiteral("m_pButtonClear"))->click();
@@ -872,7 +873,7 @@ void tst_DBCWidget::classifiedDisplay()
     QTest::qWait(3 * DBCWidget::RefreshInterval);
     QCOMPARE(tree->topLevelItemCount(), 0);
     receive(1, {frame(0x100, "2A03060000000000")});
-    QTRY_COMPARE(tree->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, kWaitMs);
     QCOMPARE(tree->topLevelItem(0)->child(3)->foreground(DBCWidget::NameColumn).color(), kBlue);
 }
 
@@ -888,7 +889,7 @@ void tst_DBCWidget::scrollDisplay()
     // Every frame its own row, in arrival order.
     receive(1, {frame(0x100, "01", false, false, 1), frame(0x12C, "01", false, false, 2),
                 frame(0x100, "02", false, false, 3)});
-    QTRY_COMPARE(tree->topLevelItemCount(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 3, kWaitMs);
     QCOMPARE(tree->topLevelItem(0)->text(DBCWidget::NumColumn), QStringLiteral(" 0"));
     QCOMPARE(tree->topLevelItem(1)->text(DBCWidget::NameColumn), QStringLiteral("Mux"));
     QCOMPARE(tree->topLevelItem(2)->text(DBCWidget::NumColumn), QStringLiteral(" 2"));
@@ -903,8 +904,8 @@ void tst_DBCWidget::scrollDisplay()
         for (int i = 0; i < 100; ++i)
             frames << frame(0x100, "01", false, false, quint32(100 + chunk * 100 + i));
         receive(1, frames);
-        QTRY_COMPARE(tree->topLevelItem(tree->topLevelItemCount() - 1)->text(DBCWidget::TimeColumn),
-                     QString::number(199 + chunk * 100));
+        QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItem(tree->topLevelItemCount() - 1)->text(DBCWidget::TimeColumn),
+                     QString::number(199 + chunk * 100), kWaitMs);
     }
     QCOMPARE(tree->topLevelItemCount(), DBCWidget::MaxScrollRows);
     QCOMPARE(tree->topLevelItem(0)->text(DBCWidget::NumColumn), QStringLiteral(" 47"));
@@ -912,7 +913,7 @@ void tst_DBCWidget::scrollDisplay()
     // Clear starts the numbers again.
     window->findChild<QToolButton *>(QStringLiteral("m_pButtonClear"))->click();
     receive(1, {frame(0x100, "01")});
-    QTRY_COMPARE(tree->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, kWaitMs);
     QCOMPARE(tree->topLevelItem(0)->text(DBCWidget::NumColumn), QStringLiteral(" 0"));
 }
 
@@ -984,8 +985,8 @@ void tst_DBCWidget::remoteFrames()
     for (const QVector<VCI_CAN_OBJ> &batch : batches) {
         receive(1, batch);
         const QString last = QString::number(batch.last().DeviceTime);
-        QTRY_VERIFY(tree->topLevelItemCount() > 0
-                    && tree->topLevelItem(tree->topLevelItemCount() - 1)->text(DBCWidget::TimeColumn) == last);
+        QTRY_VERIFY_WITH_TIMEOUT(tree->topLevelItemCount() > 0
+                    && tree->topLevelItem(tree->topLevelItemCount() - 1)->text(DBCWidget::TimeColumn) == last, kWaitMs);
     }
     QStringList shown;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
@@ -1006,10 +1007,10 @@ void tst_DBCWidget::replayedRemoteFrames()
                                                   "   1.600000 1  100 Rx r",
                                                   "   1.700000 1  12C Rx r 2"}),
                                     QStringLiteral("remote.asc")));
-    QTRY_COMPARE(boxTexts(), QStringList{"Hit: End of reading."});
+    QTRY_COMPARE_WITH_TIMEOUT(boxTexts(), QStringList{"Hit: End of reading."}, kWaitMs);
     QTreeWidget *tree = treeOf(window.get());
-    QTRY_COMPARE(tree->topLevelItemCount(), 2);
-    QTRY_COMPARE(tree->topLevelItem(0)->text(DBCWidget::TimeColumn), QStringLiteral("1600"));
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 2, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItem(0)->text(DBCWidget::TimeColumn), QStringLiteral("1600"), kWaitMs);
     QCOMPARE(engineRow(tree->topLevelItem(0)),
              QStringLiteral("Data frame|1600|64 03 04 00 00 00 00 00 |60,3,2|0x64/,0x3/,0x4/raw four|blue"));
 
@@ -1041,7 +1042,7 @@ void tst_DBCWidget::idsThatNameNoOwnFrame()
                                      "Unmarked (0x00000923): its frames are decoded as Marked (0x80000923)"});
     receive(1, {frame(0x682, "05")});
     QTreeWidget *tree = treeOf(window.get());
-    QTRY_COMPARE(tree->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, kWaitMs);
     QCOMPARE(tree->topLevelItem(0)->text(DBCWidget::NameColumn), QStringLiteral("Real682"));
     QCOMPARE(tree->topLevelItem(0)->child(1)->text(DBCWidget::IdColumn), QStringLiteral("Real"));
     QCOMPARE(tree->topLevelItem(0)->child(1)->text(DBCWidget::NameColumn), QStringLiteral("5"));
@@ -1071,14 +1072,14 @@ void tst_DBCWidget::pauseDiscardsFrames()
     QVector<VCI_CAN_OBJ> frames(500, frame(0x100, "01"));
     receive(1, frames);
     // Drained while paused, so nothing waits for the resume.
-    QTRY_COMPARE(UlBuffer::instance(1).countDBC(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(UlBuffer::instance(1).countDBC(), 0, kWaitMs);
     QTest::qWait(3 * DBCWidget::RefreshInterval);
     QCOMPARE(treeOf(window.get())->topLevelItemCount(), 0);
 
     run->click();
     QVERIFY(!window->isPaused());
     receive(1, {frame(0x100, "02")});
-    QTRY_COMPARE(treeOf(window.get())->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(treeOf(window.get())->topLevelItemCount(), 1, kWaitMs);
     QCOMPARE(treeOf(window.get())->topLevelItem(0)->text(DBCWidget::DataColumn).left(2), QStringLiteral("02"));
 }
 
@@ -1143,7 +1144,7 @@ void tst_DBCWidget::retranslationRerendersRows()
     chooseDisplay(window.get(), display);
     QTreeWidget *tree = treeOf(window.get());
     receive(1, {frame(0x100, "01"), frame(0x200, "", true, true)});
-    QTRY_COMPARE(tree->topLevelItemCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 2, kWaitMs);
     const QPair<const char *, const char *> engine("Data frame", "Standard frame");
     const QPair<const char *, const char *> shortRemote("Remote frame", "Extended frame");
 
@@ -1156,9 +1157,9 @@ void tst_DBCWidget::retranslationRerendersRows()
     // A new frame of a shown message: refreshed (classified) or a new row (scroll).
     receive(1, {frame(0x100, "02")});
     if (display == 0)
-        QTRY_COMPARE(tree->topLevelItem(0)->text(DBCWidget::DataColumn).left(2), QStringLiteral("02"));
+        QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItem(0)->text(DBCWidget::DataColumn).left(2), QStringLiteral("02"), kWaitMs);
     else
-        QTRY_COMPARE(tree->topLevelItemCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 3, kWaitMs);
     QCOMPARE(translatedTexts(tree), display == 0 ? expectedTexts({engine, shortRemote})
                                                  : expectedTexts({engine, shortRemote, engine}));
 
@@ -1205,7 +1206,7 @@ void tst_DBCWidget::rowTextsWhole()
     QTreeWidget *tree = treeOf(window.get());
     // Every type and format: Engine a standard data frame, Short an extended remote one.
     receive(1, {frame(0x100, "01"), frame(0x200, "", true, true)});
-    QTRY_COMPARE(tree->topLevelItemCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 2, kWaitMs);
     lastLanguage(chinese);
     QCOMPARE(tree->topLevelItem(1)->text(DBCWidget::FormatColumn),
              QCoreApplication::translate("DBCWidget", "Extended frame"));
@@ -1234,7 +1235,7 @@ void tst_DBCWidget::dataBytesWhole()
         frames << frame(0x100, QByteArray(16, digit).constData());
     receive(1, frames);
     QTreeWidget *tree = treeOf(window.get());
-    QTRY_COMPARE(tree->topLevelItemCount(), frames.size());
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), frames.size(), kWaitMs);
     QStringList cut;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         cut << cellCut(tree, tree->topLevelItem(i), DBCWidget::DataColumn);
@@ -1266,7 +1267,7 @@ void tst_DBCWidget::textsFollowLanguage()
     load(window.get(), writeDbc(dir));
     QTreeWidget *tree = treeOf(window.get());
     receive(1, {frame(0x100, "01"), frame(0x200, "", true, true)});
-    QTRY_COMPARE(tree->topLevelItemCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 2, kWaitMs);
 
     for (int step = 0; step < 3; ++step) {
         if (step > 0) {
@@ -1302,7 +1303,7 @@ void tst_DBCWidget::contextMenuOnMessageRows()
     load(window.get(), writeDbc(dir));
     receive(1, {frame(0x100, "2A03040000000000")});
     QTreeWidget *tree = treeOf(window.get());
-    QTRY_COMPARE(tree->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, kWaitMs);
     QTreeWidgetItem *row = tree->topLevelItem(0);
     row->setExpanded(true);
     auto *menu = window->findChild<QMenu *>(QStringLiteral("contextMenu"));
@@ -1312,7 +1313,7 @@ void tst_DBCWidget::contextMenuOnMessageRows()
     QTest::mousePress(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(row->child(1)).center());
     QVERIFY(!menu->isVisible());
     QTest::mousePress(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(row).center());
-    QTRY_VERIFY(menu->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), kWaitMs);
     QCOMPARE(menu->actions().size(), 1);
     QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Send"));
     menu->close();
@@ -1360,7 +1361,7 @@ void tst_DBCWidget::idListChoosesMessages()
     QVERIFY(!window->database()->messageTable.value(0x100).enabled);
     receive(1, {frame(0x100, "01"), frame(0x12C, "01")});
     QTreeWidget *tree = treeOf(window.get());
-    QTRY_COMPARE(tree->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, kWaitMs);
     QTest::qWait(2 * DBCWidget::RefreshInterval);
     QCOMPARE(tree->topLevelItemCount(), 1);
     QCOMPARE(tree->topLevelItem(0)->text(DBCWidget::NameColumn), QStringLiteral("Mux"));
@@ -1387,7 +1388,7 @@ void tst_DBCWidget::exportRows()
 
     // Mux: the switch and one multiplexed signal shown, one empty.
     receive(1, {frame(0x12C, "012A")});
-    QTRY_COMPARE(treeOf(window.get())->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(treeOf(window.get())->topLevelItemCount(), 1, kWaitMs);
     boxes.clear();
     exportButton->click();
     QCOMPARE(caption, QStringLiteral("Save CSV file"));
@@ -1446,13 +1447,13 @@ void tst_DBCWidget::replay()
     QCOMPARE(filter, QStringLiteral("ASC File(*.asc);;CSV File(*.csv)"));
     QVERIFY(window->isReading());
     QCOMPARE(readButton->text(), QStringLiteral("Stop read"));
-    QTRY_COMPARE(boxTexts(), QStringList{"Hit: End of reading."});
+    QTRY_COMPARE_WITH_TIMEOUT(boxTexts(), QStringList{"Hit: End of reading."}, kWaitMs);
     QVERIFY(clock.elapsed() >= 250);
     QVERIFY(!window->isReading());
     QCOMPARE(readButton->text(), QStringLiteral("Read file"));
     // The replayed frames as live ones: their time in ms, their own bytes.
     QTreeWidget *tree = treeOf(window.get());
-    QTRY_COMPARE(tree->topLevelItemCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 2, kWaitMs);
     QCOMPARE(tree->topLevelItem(0)->text(DBCWidget::TimeColumn), QStringLiteral("1500"));
     QCOMPARE(tree->topLevelItem(1)->text(DBCWidget::NameColumn), QStringLiteral("Short"));
     QCOMPARE(tree->topLevelItem(1)->text(DBCWidget::TimeColumn), QStringLiteral("1750"));
@@ -1475,7 +1476,7 @@ void tst_DBCWidget::replayStoppedAndClosed()
     auto *readButton = window->findChild<QToolButton *>(QStringLiteral("m_pButtonLoadFile"));
     auto *run = window->findChild<QToolButton *>(QStringLiteral("m_pPushButtonRunState"));
     readFile(window, path);
-    QTRY_COMPARE(treeOf(window)->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(treeOf(window)->topLevelItemCount(), 1, kWaitMs);
     // Paused, then stopped: the replay ends and the pause with it.
     run->click();
     QVERIFY(window->isPaused());
@@ -1484,7 +1485,7 @@ void tst_DBCWidget::replayStoppedAndClosed()
     readButton->click();
     QCOMPARE(readButton->text(), QStringLiteral("Read file"));
     QVERIFY(!window->isPaused());
-    QTRY_COMPARE(boxTexts(), QStringList{"Hit: End of reading."});
+    QTRY_COMPARE_WITH_TIMEOUT(boxTexts(), QStringList{"Hit: End of reading."}, kWaitMs);
     QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
 
     // A second replay, closed while it waits.
@@ -1493,7 +1494,7 @@ void tst_DBCWidget::replayStoppedAndClosed()
     QTest::qWait(50);
     clock.restart();
     window->close();
-    QTRY_VERIFY(window.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), kWaitMs);
     QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!open);
 }
@@ -1519,7 +1520,7 @@ void tst_DBCWidget::replayFailures()
     load(window.get(), writeDbc(dir));
     boxes.clear();
     readFile(window.get(), path);
-    QTRY_COMPARE(boxes.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, kWaitMs);
     QVERIFY2(boxTexts().first().startsWith(message), qPrintable(boxTexts().first()));
     QCOMPARE(boxes.first().icon, QMessageBox::Critical);
     QVERIFY(!window->isReading());
@@ -1556,7 +1557,7 @@ void tst_DBCWidget::realFiles()
     QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("m_comboBoxProtocoType"))->currentText(), protocol);
     receive(1, {received});
     QTreeWidget *tree = treeOf(window.get());
-    QTRY_COMPARE(tree->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, kWaitMs);
     const QTreeWidgetItem *row = tree->topLevelItem(0);
     QCOMPARE(row->text(DBCWidget::NameColumn), name);
     const quint32 key = DBCMessageKey::ofFrame(received);
@@ -1588,14 +1589,14 @@ void tst_DBCWidget::closeUnderTraffic()
         window->show();
         chooseDisplay(window, round % 2);
         load(window, path);
-        QTRY_VERIFY(treeOf(window)->topLevelItemCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(treeOf(window)->topLevelItemCount() > 0, kWaitMs);
         if (round == 2) {
             // Closed while a second load runs.
             UiFileDialog::setHandler([path](const UiFileDialog::Request &) { return path; });
             window->findChild<QToolButton *>(QStringLiteral("m_pButtonLoad"))->click();
         }
         window->close();
-        QTRY_VERIFY(window.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), kWaitMs);
         QVERIFY(!open);
         QVERIFY(!UlBuffer::instance(0).DBCRun());
         QVERIFY(!QApplication::overrideCursor());

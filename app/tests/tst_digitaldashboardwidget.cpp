@@ -5,6 +5,7 @@
 #include "digitaldashboardwidget.h"
 #include "guitest.h"
 #include "paintrecorder.h"
+#include "testwait.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -219,7 +220,7 @@ void tst_DigitalDashboardWidget::animationOnItsTimer()
     gauge.setAnimation(4, 10);
     SignalLog signalLog(gauge);
     QVERIFY(gauge.setTargetValue(10));
-    QTRY_COMPARE(gauge.currentValue(), 10.0);
+    QTRY_COMPARE_WITH_TIMEOUT(gauge.currentValue(), 10.0, kWaitMs);
     QTest::qWait(60); // stopped at the target: nothing more
     QCOMPARE(signalLog.entries, (QStringList{"current 4", "current 8", "end 10", "end", "current 10"}));
 
@@ -232,7 +233,7 @@ void tst_DigitalDashboardWidget::animationOnItsTimer()
         QVERIFY(gauge.setTargetValue(0));
     });
     QVERIFY(gauge.setTargetValue(30));
-    QTRY_COMPARE(gauge.currentValue(), 0.0);
+    QTRY_COMPARE_WITH_TIMEOUT(gauge.currentValue(), 0.0, kWaitMs);
     QCOMPARE(signalLog.entries, (QStringList{"current 14", "current 10", "current 6", "current 2", "end 0", "end",
                                              "current 0"}));
 }

@@ -16,6 +16,7 @@
 #include "guitest.h"
 #include "labelwidths.h"
 #include "procstatus.h"
+#include "testwait.h"
 #include "uilanguage.h"
 #include "ulbuffer.h"
 #include "vci.h"
@@ -201,12 +202,12 @@ void tst_GBT27931Widget::settle(bool avoidTimeSync)
     if (avoidTimeSync) {
         const QByteArray crm = QByteArray::fromHex("aa") + QByteArray(4, char(settled)) + "ABC";
         feed({single(Gbt::CRM, crm, Charger, Bms)});
-        QTRY_COMPARE(text("m_pLineEditChargeNum"), QString::number(quint32(settled) * 0x01010101u));
+        QTRY_COMPARE_WITH_TIMEOUT(text("m_pLineEditChargeNum"), QString::number(quint32(settled) * 0x01010101u), kWaitMs);
     } else {
         // Second and minute count up.
         const QByteArray cts = QByteArray(1, char(settled % 10)) + char(settled / 10) + QByteArray::fromHex("0801072019");
         feed({single(Gbt::CTS, cts, Charger, Bms)});
-        QTRY_COMPARE(text("m_pLineEditTime"), QStringLiteral("2019-7-1 8:%1:%2").arg(settled / 10).arg(settled % 10));
+        QTRY_COMPARE_WITH_TIMEOUT(text("m_pLineEditTime"), QStringLiteral("2019-7-1 8:%1:%2").arg(settled / 10).arg(settled % 10), kWaitMs);
     }
 }
 
@@ -275,7 +276,7 @@ void tst_GBT27931Widget::openFlagAndQueue()
     // Kept in the queue by a window that cannot take them any more.
     window->show();
     window->close();
-    QTRY_VERIFY(window.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), kWaitMs);
     QVERIFY(!open);
     QVERIFY(!buffer.GBT27930Run());
     QCOMPARE(buffer.countGBT27930(), 0);
@@ -300,7 +301,7 @@ void tst_GBT27931Widget::brmInAnyPacketOrder()
     frames.insert(3, stray.at(0));
     frames.insert(5, stray.at(1));
     feed(frames);
-    QTRY_COMPARE(text("m_pLineEditVIN"), QStringLiteral("LZYATJKL012345678"));
+    QTRY_COMPARE_WITH_TIMEOUT(text("m_pLineEditVIN"), QStringLiteral("LZYATJKL012345678"), kWaitMs);
     QCOMPARE(text("m_pLineEditBatteryType"), QStringLiteral("Lithium iron phosphate battery"));
     QCOMPARE(text("m_pLineEditRateCapcity"), QStringLiteral("100"));
     QCOMPARE(text("m_pLineEditRateVoltage"), QStringLiteral("393"));
@@ -329,7 +330,7 @@ void tst_GBT27931Widget::abortDeliversNothing()
     QVector<VCI_CAN_OBJ> restarted = transfer(Gbt::BRM, other, Bms, Charger);
     restarted.resize(5);
     feed(restarted + transfer(Gbt::BRM, brm(), Bms, Charger));
-    QTRY_COMPARE(text("m_pLineEditVIN"), QStringLiteral("LZYATJKL012345678"));
+    QTRY_COMPARE_WITH_TIMEOUT(text("m_pLineEditVIN"), QStringLiteral("LZYATJKL012345678"), kWaitMs);
 }
 
 void tst_GBT27931Widget::handshakeLamps()
@@ -349,12 +350,12 @@ void tst_GBT27931Widget::handshakeLamps()
 void tst_GBT27931Widget::recognition()
 {
     feed({single(Gbt::CRM, QByteArray::fromHex("aa01020304") + "021", Charger, Bms)});
-    QTRY_COMPARE(text("m_pLineEditChargeNum"), QStringLiteral("67305985"));
+    QTRY_COMPARE_WITH_TIMEOUT(text("m_pLineEditChargeNum"), QStringLiteral("67305985"), kWaitMs);
     QCOMPARE(text("m_pLineEditAreaCode"), QStringLiteral("021"));
     QCOMPARE(lamp("m_pWidgetBMSRecognize"), int(BusStatusLEDWidget::Green));
 
     feed({single(Gbt::CRM, QByteArray::fromHex("00ffffffff") + "021", Charger, Bms)});
-    QTRY_COMPARE(text("m_pLineEditChargeNum"), QStringLiteral("4294967295"));
+    QTRY_COMPARE_WITH_TIMEOUT(text("m_pLineEditChargeNum"), QStringLiteral("4294967295"), kWaitMs);
     QCOMPARE(lamp("m_pWidgetBMSRecognize"), int(BusStatusLEDWidget::Off));
 }
 
@@ -372,7 +373,7 @@ void tst_GBT27931Widget::singleFramesWhateverTheirAddresses()
     VCI_CAN_OBJ chm = single(Gbt::CHM, QByteArray::fromHex("010100"), Charger, Bms);
     chm.ID = id;
     feed({chm});
-    QTRY_COMPARE(text("m_pLineEditProtocolVer"), QStringLiteral("V1.1"));
+    QTRY_COMPARE_WITH_TIMEOUT(text("m_pLineEditProtocolVer"), QStringLiteral("V1.1"), kWaitMs);
 }
 
 void tst_GBT27931Widget::parameterPage_data()
@@ -411,7 +412,7 @@ void tst_GBT27931Widget::parameterPage()
     QFETCH(QStringList, fields);
     feed(frames);
     for (int i = 0; i < fields.size(); i += 2)
-        QTRY_COMPARE(text(qPrintable(fields.at(i))), fields.at(i + 1));
+        QTRY_COMPARE_WITH_TIMEOUT(text(qPrintable(fields.at(i))), fields.at(i + 1), kWaitMs);
 }
 
 void tst_GBT27931Widget::readyLamps_data()

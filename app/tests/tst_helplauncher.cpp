@@ -2,6 +2,7 @@
 // for the real one, and the manual against the dialog it describes.
 #include "guitest.h"
 #include "helplauncher.h"
+#include "testwait.h"
 #include "uidevpageusb.h"
 #include "uimessage.h"
 
@@ -82,7 +83,7 @@ void tst_HelpLauncher::runningViewerStartedOnce()
     {
         HelpLauncher launcher(viewer, QStringLiteral("/x/help/UserManual.qhc"));
         QVERIFY(launcher.showDocumentation());
-        QTRY_COMPARE(readLog().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(readLog().size(), 1, kWaitMs);
         QVERIFY(launcher.showDocumentation());
         QTest::qWait(200); // a second viewer would have logged by now
         const QStringList lines = readLog();

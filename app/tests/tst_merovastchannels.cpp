@@ -11,6 +11,7 @@
 #include "merovast.h"
 #include "modaldialog.h"
 #include "taskthread.h"
+#include "testwait.h"
 #include "uibusstatus.h"
 #include "uicanobjlistmodel.h"
 #include "uicanobjlistwidget.h"
@@ -144,21 +145,21 @@ void tst_MerovastChannels::tabsFollowTheBus()
     inject(1, 0x111, 3);
     inject(0, 0x100, 2);
     UiCanObjListModel *list1 = windows[1]->frameList()->listModel();
-    QTRY_COMPARE(list1->rowCount(), 3);
-    QTRY_COMPARE(windows[0]->frameList()->listModel()->rowCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(list1->rowCount(), 3, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(windows[0]->frameList()->listModel()->rowCount(), 2, kWaitMs);
     QCOMPARE(list1->data(list1->index(0, UiCanObjListModel::IdColumn)).toString().trimmed(),
              QStringLiteral("0x00000111"));
 
     // The status bar shows the active channel's counters.
-    QTRY_COMPARE(label(window, "recvFramesValue"), QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(label(window, "recvFramesValue"), QStringLiteral("2"), kWaitMs);
     area->setActiveSubWindow(area->subWindowList().at(1));
-    QTRY_COMPARE(label(window, "recvFramesValue"), QStringLiteral("3"));
+    QTRY_COMPARE_WITH_TIMEOUT(label(window, "recvFramesValue"), QStringLiteral("3"), kWaitMs);
     // Its Clear zeroes that channel's counters only.
     window.findChild<QToolButton *>(QStringLiteral("statusBarBtnClear"))->click();
     QCOMPARE(UlGlobalSet::instance().channel[1].counters.received.load(), int64_t(0));
     QCOMPARE(UlGlobalSet::instance().channel[0].counters.received.load(), int64_t(2));
     inject(1, 0x112, 1);
-    QTRY_COMPARE(label(window, "recvFramesValue"), QStringLiteral("1"));
+    QTRY_COMPARE_WITH_TIMEOUT(label(window, "recvFramesValue"), QStringLiteral("1"), kWaitMs);
 }
 
 void tst_MerovastChannels::startStopClear()
@@ -177,13 +178,13 @@ void tst_MerovastChannels::startStopClear()
 
     channel1->toolBar()->startAction()->trigger();
     inject(1, 0x6, 4);
-    QTRY_COMPARE(list->rowCount(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(list->rowCount(), 4, kWaitMs);
 
     channel1->findChild<QAction *>(QStringLiteral("clearAct"))->trigger();
     QCOMPARE(list->rowCount(), 0);
     QCOMPARE(UlBuffer::instance(1).count(), 0);
     inject(1, 0x7, 1);
-    QTRY_COMPARE(list->rowCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(list->rowCount(), 1, kWaitMs);
 }
 
 // The list keeps a channel's time display across closing and opening the
@@ -195,7 +196,7 @@ void tst_MerovastChannels::displayMenusAfterReopening()
     openDevice(window);
     channelWindows(window).at(0)->findChild<QAction *>(QStringLiteral("hexTimeAct"))->trigger();
     action(window, "closeAct")->trigger();
-    QTRY_VERIFY(channelWindows(window).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(channelWindows(window).isEmpty(), kWaitMs);
     openDravin1200(window);
     const QList<UiMdiChildCanGen *> windows = channelWindows(window);
     QCOMPARE(windows.size(), 2);
@@ -302,7 +303,7 @@ void tst_MerovastChannels::closingStopsEveryThread()
         }, Qt::DirectConnection);
     }
     QCOMPARE(running, 3);  // two receive threads and the recording
-    QTRY_COMPARE(windows[1]->realTimeSaveThread()->rowsWritten(), qint64(3));
+    QTRY_COMPARE_WITH_TIMEOUT(windows[1]->realTimeSaveThread()->rowsWritten(), qint64(3), kWaitMs);
 
     if (program)
         QVERIFY(window.close());

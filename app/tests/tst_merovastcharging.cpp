@@ -16,6 +16,7 @@
 #include "guitest.h"
 #include "merovast.h"
 #include "paintrecorder.h"
+#include "testwait.h"
 #include "uimdichildcangen.h"
 #include "uimessage.h"
 #include "ulbuffer.h"
@@ -184,7 +185,7 @@ void tst_MerovastCharging::scriptedConversation()
     const auto lamp = [&](const char *name) { return charging->findChild<BusStatusLEDWidget *>(QLatin1String(name))->state; };
 
     inject(conversation());
-    QTRY_COMPARE(lamp("m_pWidgetChargepileStatus"), int(BusStatusLEDWidget::Green));
+    QTRY_COMPARE_WITH_TIMEOUT(lamp("m_pWidgetChargepileStatus"), int(BusStatusLEDWidget::Green), kWaitMs);
     QCOMPARE(text("m_pLineEditProtocolVer"), QStringLiteral("V1.1"));
     QCOMPARE(lamp("m_pWidgetBMSRecognize"), int(BusStatusLEDWidget::Green));
     QCOMPARE(text("m_pLineEditChargeNum"), QStringLiteral("67305985"));
@@ -206,7 +207,7 @@ void tst_MerovastCharging::scriptedConversation()
     const auto field = [&](int tab, const char *name) {
         return tabs->widget(tab)->findChild<QLineEdit *>(QLatin1String(name))->text();
     };
-    QTRY_COMPARE(lamp("m_pWidgetChargeStatistics"), int(BusStatusLEDWidget::Red));
+    QTRY_COMPARE_WITH_TIMEOUT(lamp("m_pWidgetChargeStatistics"), int(BusStatusLEDWidget::Red), kWaitMs);
     const QStringList chargingPage{field(2, "m_pLineEditVoltageDemand"),  field(2, "m_pLineEditCurrentDemand"),
                                    field(2, "m_pLineEditChargeModel"),    field(2, "m_pLineEditVoltageMeasure"),
                                    field(2, "m_pLineEditCurrentMeasure"), field(2, "m_pLineEditMaxVoltage"),
@@ -248,7 +249,7 @@ void tst_MerovastCharging::scriptedConversation()
     QCOMPARE(charging->findChild<BatteryWidget *>()->value(), 80.0);
     QVERIFY(!charging->findChild<BatteryWidget *>()->isCharging());
     charging->close();
-    QTRY_VERIFY(charging.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(charging.isNull(), kWaitMs);
 }
 
 void tst_MerovastCharging::endOfChargeInBothLanguages_data()
@@ -284,14 +285,14 @@ void tst_MerovastCharging::endOfChargeInBothLanguages()
     auto *battery = charging->findChild<BatteryWidget *>();
 
     inject(bareConversation());
-    QTRY_COMPARE(lamp("m_pWidgetChargepileStatus"), int(BusStatusLEDWidget::Green));
+    QTRY_COMPARE_WITH_TIMEOUT(lamp("m_pWidgetChargepileStatus"), int(BusStatusLEDWidget::Green), kWaitMs);
     QCOMPARE(text(0, "m_pLineEditBatteryType"), QStringLiteral("Lithium iron phosphate battery"));
     for (const char *name : {"m_pLineEditManufacturer", "m_pLineEditBatterySN", "m_pLineEditBatteryPD",
                              "m_pLineEditBatteryCT", "m_pLineEditBatteryPR", "m_pLineEditVIN", "m_pLineEditVersion"})
         QVERIFY2(text(0, name).isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(name, text(0, name))));
 
     inject(lowCharge());
-    QTRY_COMPARE(text(2, "m_pLineEditChargerStopReason"), QStringLiteral("BMS suspension"));
+    QTRY_COMPARE_WITH_TIMEOUT(text(2, "m_pLineEditChargerStopReason"), QStringLiteral("BMS suspension"), kWaitMs);
     QVERIFY(battery->isCharging());
     QCOMPARE(charging->findChild<QLineEdit *>(QStringLiteral("m_pLineEditBMSClock"))->text(),
              QStringLiteral("00:45:00"));
@@ -321,7 +322,7 @@ void tst_MerovastCharging::endOfChargeInBothLanguages()
              QStringLiteral("00:45:00"));
 
     inject(ending);
-    QTRY_VERIFY(!battery->isCharging());
+    QTRY_VERIFY_WITH_TIMEOUT(!battery->isCharging(), kWaitMs);
     QCOMPARE(charging->findChild<QLineEdit *>(QStringLiteral("m_pLineEditSysOpeMode"))->text(), status);
     // The gauge draws its level again: 80 % of the inner 165 pixels, green.
     const QVector<PaintedShape> drawn = PaintRecorder::record(*battery);
@@ -350,7 +351,7 @@ void tst_MerovastCharging::endOfChargeInBothLanguages()
     QCOMPARE(field(2, "m_pLineEditBMSStopReason")->toolTip(), text(2, "m_pLineEditBMSStopReason"));
     QCOMPARE(text(0, "m_pLineEditBatteryType"), QStringLiteral("Lithium iron phosphate battery"));
     charging->close();
-    QTRY_VERIFY(charging.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(charging.isNull(), kWaitMs);
 }
 
 void tst_MerovastCharging::closingWhileFramesArrive()
@@ -374,8 +375,8 @@ void tst_MerovastCharging::closingWhileFramesArrive()
         sending = false;
         charger.join();
     });
-    QTRY_COMPARE(charging->findChild<QLineEdit *>(QStringLiteral("m_pLineEditProtocolVer"))->text(),
-                 QStringLiteral("V1.1"));
+    QTRY_COMPARE_WITH_TIMEOUT(charging->findChild<QLineEdit *>(QStringLiteral("m_pLineEditProtocolVer"))->text(),
+                 QStringLiteral("V1.1"), kWaitMs);
 
     QElapsedTimer closing;
     closing.start();

@@ -8,6 +8,7 @@
 #include "guitest.h"
 #include "merovast.h"
 #include "modaldialog.h"
+#include "testwait.h"
 #include "uibuffersetting.h"
 #include "uibusstatus.h"
 #include "uicanobjlistmodel.h"
@@ -301,7 +302,7 @@ void tst_MerovastTools::bufferRestartsListTimers()
 
     setBuffer(window, UlBuffer::DefaultMaxCount, 20);
     for (UiMdiChildCanGen *child : channelWindows(window))
-        QTRY_COMPARE(child->frameList()->listModel()->rowCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(child->frameList()->listModel()->rowCount(), 1, kWaitMs);
     action(window, QStringLiteral("closeAct"))->trigger();
 }
 

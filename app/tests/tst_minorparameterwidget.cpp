@@ -7,6 +7,7 @@
 #include "labelwidths.h"
 #include "minorparameterwidget.h"
 #include "paintcounter.h"
+#include "testwait.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -161,7 +162,7 @@ void tst_MinorParameterWidget::visibleLampsRepaint()
     auto *allowed = page.findChild<BusStatusLEDWidget *>(QLatin1String(kLamps[6]));
     PaintCounter paints(allowed);
     page.updateBSM(withStates({0, 0, 0, 0, 0, 0, 1}));
-    QTRY_VERIFY(paints.count > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, kWaitMs);
 }
 
 void tst_MinorParameterWidget::chineseLabels()

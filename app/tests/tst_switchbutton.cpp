@@ -5,6 +5,7 @@
 #include "guitest.h"
 #include "paintrecorder.h"
 #include "switchbutton.h"
+#include "testwait.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -131,7 +132,7 @@ void tst_SwitchButton::slidesOnItsTimer()
     SwitchButton button;
     resize(button, QSize(100, 30));
     press(button);
-    QTRY_VERIFY(!timer(button)->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!timer(button)->isActive(), kWaitMs);
     QCOMPARE(knobX(button), 72);
 }
 

@@ -5,6 +5,7 @@
 #include "canrunstatuswidget.h"
 #include "devcan.h"
 #include "guitest.h"
+#include "testwait.h"
 #include "ucbusstatusled.h"
 #include "uibusstatus.h"
 #include "ulbuffer.h"
@@ -114,7 +115,7 @@ void tst_UiBusStatus::windowAndBoxes()
 
     dialog->show();
     dialog->close();
-    QTRY_VERIFY(dialog.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), kWaitMs);
     QVERIFY(!UiBusStatus::isShowing);
 }
 

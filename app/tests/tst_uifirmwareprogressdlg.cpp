@@ -8,6 +8,7 @@
 #include "guitest.h"
 #include "sendfixture.h"
 #include "testhelpers.h"
+#include "testwait.h"
 #include "uifiledialog.h"
 #include "uifirmwareprogressdlg.h"
 #include "uimessage.h"
@@ -186,9 +187,9 @@ void tst_UiFirmwareProgressDlg::uploadsImage()
     dialog.show();
     startUpload(dialog, write(file));
     QVERIFY(!button(dialog, "SendButton")->isEnabled());
-    QTRY_VERIFY(button(dialog, "SendButton")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(button(dialog, "SendButton")->isEnabled(), kWaitMs);
     const QVector<Frame> want = firmwareUpload(file);
-    QTRY_COMPARE(transmitted(), uint64_t(want.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(transmitted(), uint64_t(want.size()), kWaitMs);
     QCOMPARE(heard(), want);
     QCOMPARE(dialog.findChild<QProgressBar *>()->value(), 100);
     QCOMPARE(UlBuffer::instance(0).count(), 0);
@@ -261,12 +262,12 @@ void tst_UiFirmwareProgressDlg::stopClosesUpload()
     UiFirmwareProgressDlg dialog;
     dialog.show();
     startUpload(dialog, write(file));
-    QTRY_VERIFY(transmitted() > 10);
+    QTRY_VERIFY_WITH_TIMEOUT(transmitted() > 10, kWaitMs);
     QVERIFY(!button(dialog, "SendButton")->isEnabled());
     button(dialog, "StopButton")->click();
-    QTRY_VERIFY(button(dialog, "SendButton")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(button(dialog, "SendButton")->isEnabled(), kWaitMs);
     QVector<Frame> bus;
-    QTRY_VERIFY((bus += heard(), !bus.isEmpty() && bus.last().id == 0x114u));
+    QTRY_VERIFY_WITH_TIMEOUT((bus += heard(), !bus.isEmpty() && bus.last().id == 0x114u), kWaitMs);
     const QVector<Frame> whole = firmwareUpload(file);
     QVERIFY(bus.size() < whole.size());
     QCOMPARE(bus.first(), whole.first());
@@ -293,7 +294,7 @@ void tst_UiFirmwareProgressDlg::endedMidUpload()
     auto dialog = std::make_unique<UiFirmwareProgressDlg>();
     dialog->show();
     startUpload(*dialog, write(image(40000)));
-    QTRY_VERIFY(transmitted() > 10);
+    QTRY_VERIFY_WITH_TIMEOUT(transmitted() > 10, kWaitMs);
     if (how == 0) {
         dialog->close();
     } else if (how == 1) {
@@ -323,7 +324,7 @@ void tst_UiFirmwareProgressDlg::transmitFailure()
     UiFirmwareProgressDlg dialog;
     dialog.show();
     startUpload(dialog, write(image(40000)));
-    QTRY_COMPARE(boxes.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, kWaitMs);
     QCOMPARE(boxes[0].title, QStringLiteral("Error"));
     QCOMPARE(boxes[0].text, QStringLiteral("Send failed."));
     QVERIFY(!threadsRunning(dialog));
@@ -334,9 +335,9 @@ void tst_UiFirmwareProgressDlg::transmitFailure()
     QCOMPARE(VCISIM_SetTransmitLimit(Type, 0, 0, -1), 1u);
     const QByteArray file = image(100);
     startUpload(dialog, write(file));
-    QTRY_VERIFY(button(dialog, "SendButton")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(button(dialog, "SendButton")->isEnabled(), kWaitMs);
     const QVector<Frame> want = firmwareUpload(file);
-    QTRY_COMPARE(transmitted(), uint64_t(want.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(transmitted(), uint64_t(want.size()), kWaitMs);
     QCOMPARE(heard(), want);
     QCOMPARE(boxes.size(), 1);
 }

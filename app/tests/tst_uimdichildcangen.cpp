@@ -16,6 +16,7 @@
 #include "guitest.h"
 #include "labelwidths.h"
 #include "taskthread.h"
+#include "testwait.h"
 #include "uicanobjlistmodel.h"
 #include "uicanobjlistwidget.h"
 #include "uifiledialog.h"
@@ -373,7 +374,7 @@ void tst_UiMdiChildCanGen::stopAndStart()
     // The channel hears the bus.
     const VCI_CAN_OBJ f = frame(0x321);
     QCOMPARE(VCISIM_InjectFrames(VCI_DRAVIN_PCI2, 0, 1, &f, 1), 1u);
-    QTRY_COMPARE(UlBuffer::instance(1).count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(UlBuffer::instance(1).count(), 1, kWaitMs);
 
     stop->trigger();
     QVERIFY(!window.receiveThread()->isRunning());
@@ -432,7 +433,7 @@ void tst_UiMdiChildCanGen::channelStopEndsSending()
         tabs->UpdateUI(true);
     }
     if (sender != QLatin1String("shown"))
-        QTRY_VERIFY(transmitted(0) > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(transmitted(0) > 0, kWaitMs);
     QVERIFY(UlGlobalSet::instance().channel[0].sending);
 
     QElapsedTimer timer;
@@ -653,14 +654,14 @@ void tst_UiMdiChildCanGen::saveInRealTime()
     for (uint32_t i = 0; i < 5; ++i)
         frames[i] = frame(0x200 + i);
     QCOMPARE(VCISIM_InjectFrames(VCI_DRAVIN_PCI2, 0, 1, frames, 5), 5u);
-    QTRY_COMPARE(window.realTimeSaveThread()->rowsWritten(), qint64(5));
+    QTRY_COMPARE_WITH_TIMEOUT(window.realTimeSaveThread()->rowsWritten(), qint64(5), kWaitMs);
 
     // A new file ends the recording in hand.
     answer = second;
     action(window, "rtSaveAct")->trigger();
     QCOMPARE(readAll(first).count('\n'), 1 + 5);
     QCOMPARE(VCISIM_InjectFrames(VCI_DRAVIN_PCI2, 0, 1, frames, 2), 2u);
-    QTRY_COMPARE(window.realTimeSaveThread()->rowsWritten(), qint64(2));
+    QTRY_COMPARE_WITH_TIMEOUT(window.realTimeSaveThread()->rowsWritten(), qint64(2), kWaitMs);
 
     action(window, "stopRtSaveAct")->trigger();
     QVERIFY(!UlGlobalSet::instance().channel[1].realTimeSave);
@@ -712,7 +713,7 @@ void tst_UiMdiChildCanGen::realTimeFailureWarns()
         const VCI_CAN_OBJ f = frame(id);
         buffer.addFrame(&f, 1, false);
     }
-    QTRY_COMPARE(boxes.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, kWaitMs);
     QCOMPARE(boxes.first().title, QStringLiteral("Warning"));
     QVERIFY(boxes.first().text.startsWith(QStringLiteral("Cannot write file %1,\n").arg(path)));
     QVERIFY(!UlGlobalSet::instance().channel[0].realTimeSave);
@@ -739,7 +740,7 @@ void tst_UiMdiChildCanGen::realTimeFileLimitWarnsAndReceives()
         action(window, "rtSaveAct")->trigger();
         QVERIFY(window.realTimeSaveThread()->isRunning());
         QCOMPARE(VCISIM_InjectFrames(VCI_DRAVIN_PCI2, 0, 1, frames, 100), 100u);
-        QTRY_COMPARE(boxes.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, kWaitMs);
         QVERIFY(window.realTimeSaveThread()->wait(5000));
     }
     QCOMPARE(boxes.first().title, QStringLiteral("Warning"));
@@ -750,9 +751,9 @@ void tst_UiMdiChildCanGen::realTimeFileLimitWarnsAndReceives()
     QVERIFY(readAll(path).startsWith("Index,"));
     QVERIFY(readAll(path).endsWith('\n'));
     QVERIFY(!UlGlobalSet::instance().channel[1].realTimeSave);
-    QTRY_COMPARE(buffer.count(), 100);
+    QTRY_COMPARE_WITH_TIMEOUT(buffer.count(), 100, kWaitMs);
     QCOMPARE(VCISIM_InjectFrames(VCI_DRAVIN_PCI2, 0, 1, frames, 5), 5u);
-    QTRY_COMPARE(buffer.count(), 105);
+    QTRY_COMPARE_WITH_TIMEOUT(buffer.count(), 105, kWaitMs);
     QCOMPARE(buffer.countRt(), 0);
     QCOMPARE(boxes.size(), 1);
 }
@@ -782,11 +783,11 @@ void tst_UiMdiChildCanGen::realTimeSwitchLosesNoFrame()
     });
     const auto filled = [](const QString &path) { return QFileInfo(path).size() > 20 + 24 * 200; };
     for (int i = 1; i < files.size(); ++i) {
-        QTRY_VERIFY(filled(files.at(i - 1)));
+        QTRY_VERIFY_WITH_TIMEOUT(filled(files.at(i - 1)), kWaitMs);
         answer = files.at(i);
         action(window, "rtSaveAct")->trigger();
     }
-    QTRY_VERIFY(filled(files.last()));
+    QTRY_VERIFY_WITH_TIMEOUT(filled(files.last()), kWaitMs);
     action(window, "stopRtSaveAct")->trigger();
     feeding = false;
     feeder.join();
@@ -848,12 +849,12 @@ void tst_UiMdiChildCanGen::realTimeDropsAreReported()
     };
     int offered = UlBuffer::QueueBound + 20000;
     offer(offered);
-    QTRY_COMPARE(boxes.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, kWaitMs);
     QCOMPARE(boxes.first().title, QStringLiteral("Warning"));
     QVERIFY2(boxes.first().text.contains(path), qPrintable(boxes.first().text));
     const qint64 dropped = buffer.droppedRtSave() - droppedBefore;
     QVERIFY(dropped > 0);
-    QTRY_COMPARE(label->text(), QStringLiteral("Saving in real time: %1 frames not saved").arg(dropped));
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("Saving in real time: %1 frames not saved").arg(dropped), kWaitMs);
     QVERIFY(label->isVisible());
 
     // Once per recording: further drops only raise the count.
@@ -861,7 +862,7 @@ void tst_UiMdiChildCanGen::realTimeDropsAreReported()
     offered += 5000;
     const qint64 droppedInAll = buffer.droppedRtSave() - droppedBefore;
     QVERIFY(droppedInAll > dropped);
-    QTRY_COMPARE(label->text(), QStringLiteral("Saving in real time: %1 frames not saved").arg(droppedInAll));
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("Saving in real time: %1 frames not saved").arg(droppedInAll), kWaitMs);
     QCOMPARE(boxes.size(), 1);
     QVERIFY(UlGlobalSet::instance().channel[0].realTimeSave);
 
@@ -899,7 +900,7 @@ void tst_UiMdiChildCanGen::dbcAndChargingWindows()
     action(window, "dbcAct")->trigger();
     QCOMPARE(window.dbcWindow(), dbc.data());
     dbc->close();
-    QTRY_VERIFY(dbc.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(dbc.isNull(), kWaitMs);
     QVERIFY(!window.isDbcOpen());
     action(window, "dbcAct")->trigger();
     QVERIFY(window.dbcWindow() && window.dbcWindow() != dbc.data());
@@ -912,7 +913,7 @@ void tst_UiMdiChildCanGen::dbcAndChargingWindows()
     action(window, "gbtAct")->trigger();
     QCOMPARE(window.gbtWindow(), gbt.data());
     gbt->close();
-    QTRY_VERIFY(gbt.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(gbt.isNull(), kWaitMs);
     QVERIFY(!window.isGbtOpen());
 }
 

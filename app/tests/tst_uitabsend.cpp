@@ -17,6 +17,7 @@
 #include "taskrow.h"
 #include "taskthread.h"
 #include "testhelpers.h"
+#include "testwait.h"
 #include "uifont.h"
 #include "uimdichildcangen.h"
 #include "uitabsend.h"
@@ -348,7 +349,7 @@ void tst_UiTabSend::transmitFailure()
     setBase(QStringLiteral("100"), 3, 1000, 0);
     QSignalSpy failed(tabs.get(), &UiTabSend::sendErrorSignal);
     clickBaseSend();
-    QTRY_COMPARE(failed.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kWaitMs);
     waitIdle();
     QTest::qWait(100);
     QCOMPARE(failed.count(), 1);
@@ -477,12 +478,12 @@ void tst_UiTabSend::timingTasksRunUntilStop()
     queue.enqueue(TestFrames::task(TestFrames::frame(0x302, "b"), 1, 1, 10));
     Q_EMIT tabs->taskPage()->start(queue);
     QCOMPARE(tabs->activeSender(), UiTabSend::TimingTaskSender);
-    QTRY_COMPARE(tabs->sendTaskThread()->singleTaskCount(), 2);
-    QTRY_VERIFY(!tabs->sendTaskThread()->isRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->sendTaskThread()->singleTaskCount(), 2, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!tabs->sendTaskThread()->isRunning(), kWaitMs);
     tabs->setCurrentIndex(UiTabSend::ErrorInfoPage);
     QTest::qWait(50);  // the run's end report comes in
     // Both tasks go on cycling; how fast depends on the machine's load.
-    QTRY_VERIFY(transmitted() >= 4);
+    QTRY_VERIFY_WITH_TIMEOUT(transmitted() >= 4, kWaitMs);
     QCOMPARE(tabs->activeSender(), UiTabSend::TimingTaskSender);
     QVERIFY(UlGlobalSet::instance().channel[Tx].sending);
     QCOMPARE(buttons(*tabs), expected(*tabs, UiTabSend::TaskPage));
@@ -494,7 +495,7 @@ void tst_UiTabSend::timingTasksRunUntilStop()
     QVERIFY2(timer.elapsed() < 150, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(tabs->sendTaskThread()->singleTaskCount(), 0);
     waitIdle(0);
-    QTRY_COMPARE(tabs->sendTaskThread()->timingThreadCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->sendTaskThread()->timingThreadCount(), 0, kWaitMs);
     const uint64_t sent = transmitted();
     QTest::qWait(50);
     QCOMPARE(transmitted(), sent);
@@ -510,7 +511,7 @@ void tst_UiTabSend::timingTaskFailureStopsAll()
     for (uint32_t id = 0x301; id <= 0x304; ++id)
         queue.enqueue(TestFrames::task(TestFrames::frame(id, "a"), 1, 1, 1));
     Q_EMIT tabs->taskPage()->start(queue);
-    QTRY_COMPARE(failed.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kWaitMs);
     waitIdle();
     QTest::qWait(100);
     QCOMPARE(failed.count(), 1);
@@ -521,7 +522,7 @@ void tst_UiTabSend::stopThreadsEndsEverySender()
 {
     UlGlobalSet::instance().channel[Tx].sendMode = 2;
     Q_EMIT tabs->taskPage()->start(queueOf(TestFrames::task(TestFrames::frame(0x301, "a"), 1, 1, 5)));
-    QTRY_COMPARE(tabs->sendTaskThread()->singleTaskCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->sendTaskThread()->singleTaskCount(), 1, kWaitMs);
     tabs->stopThreads();
     QCOMPARE(tabs->sendTaskThread()->singleTaskCount(), 0);
     QCOMPARE(tabs->activeSender(), UiTabSend::NoSender);

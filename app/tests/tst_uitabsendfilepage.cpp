@@ -6,6 +6,7 @@
 // file emptied during a run, the ID across an ID-format change, and the
 // fields and file filters.
 #include "ascfile.h"
+#include "testwait.h"
 #include "ulascformat.h"
 #include "guitest.h"
 #include "queuedspy.h"
@@ -420,14 +421,14 @@ void tst_UiTabSendFilePage::repeatedlyThree()
     for (size_t i = 0; i < bus.size(); ++i)
         QCOMPARE(bus[i].ID, 0x100u + uint32_t(i % 2));
     QCOMPARE(ended.count(), 1);
-    QTRY_COMPARE(finished.count(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 3, kWaitMs);
     QCOMPARE(page()->sentTimes(), 0);
 
     send();
     bus = listen(6);
     waitIdle();
     QCOMPARE(int(bus.size()), 6);
-    QTRY_COMPARE(finished.count(), 6);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 6, kWaitMs);
     QCOMPARE(transmitted(), 12u);
 }
 
@@ -570,7 +571,7 @@ void tst_UiTabSendFilePage::emptyFileSaysSoOnce()
     QTest::qWait(100);
     QCOMPARE(shownBoxes(), QStringList({"Hint", "The file holds no frames: nothing was sent."}));
     QCOMPARE(ended.count(), 1);
-    QTRY_COMPARE(finished.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
     QCOMPARE(transmitted(), 0u);
 
     // The next Send tries again, and says so again.
@@ -625,7 +626,7 @@ void tst_UiTabSendFilePage::fileEmptiedDuringRun()
     waitIdle();
     disconnect(emptying);
     QVERIFY(written);
-    QTRY_COMPARE(finished.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kWaitMs);
     QCOMPARE(int(bus.size()), 3);
     QCOMPARE(transmitted(), 3u);
     QCOMPARE(shownBoxes(),

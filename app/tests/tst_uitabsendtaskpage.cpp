@@ -10,6 +10,7 @@
 #include "guitest.h"
 #include "sendfixture.h"
 #include "taskthread.h"
+#include "testwait.h"
 #include "uitabsend.h"
 #include "taskrow.h"
 #include "uifiledialog.h"
@@ -755,7 +756,7 @@ void tst_UiTabSendTaskPage::orderSend()
     QVERIFY(t.sending());
     QVERIFY(UlGlobalSet::instance().channel[Tx].sending);
     const std::vector<VCI_CAN_OBJ> bus = heard(11);
-    QTRY_VERIFY(t.idle());
+    QTRY_VERIFY_WITH_TIMEOUT(t.idle(), kWaitMs);
     QCOMPARE(log.calls(), std::vector<uint32_t>({1, 3, 3, 3, 1}));
     QCOMPARE(idsOf(bus), QVector<uint>({0x101, 0x103, 0x103, 0x103, 0x103, 0x103, 0x103, 0x103, 0x103, 0x103,
                                         0x103}));
@@ -799,8 +800,8 @@ void tst_UiTabSendTaskPage::timingSendOwnIntervals()
     t.add(0x301, 1, 20);
     t.add(0x302, 2, 200);
     t.button("SendButton")->click();
-    QTRY_COMPARE(t.tabs.sendTaskThread()->singleTaskCount(), 2);
-    QTRY_VERIFY(!t.tabs.sendTaskThread()->isRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(t.tabs.sendTaskThread()->singleTaskCount(), 2, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.tabs.sendTaskThread()->isRunning(), kWaitMs);
     QVector<uint> ids = idsOf(heard(1 << 20, 700));
     QVERIFY(t.sending());
     t.button("StopButton")->click();
@@ -823,8 +824,8 @@ void tst_UiTabSendTaskPage::timingSendStopsAtOnce()
     for (uint id : {0x401, 0x402, 0x403})
         t.add(id, 1, 10000);
     t.button("SendButton")->click();
-    QTRY_COMPARE(t.tabs.sendTaskThread()->singleTaskCount(), 3);
-    QTRY_VERIFY(!t.tabs.sendTaskThread()->isRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(t.tabs.sendTaskThread()->singleTaskCount(), 3, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.tabs.sendTaskThread()->isRunning(), kWaitMs);
     QTest::qWait(50);
     QVERIFY(t.sending());
     QCOMPARE(t.tabs.activeSender(), UiTabSend::TimingTaskSender);
@@ -870,7 +871,7 @@ void tst_UiTabSendTaskPage::alignedIdsOnTheBus()
     const std::vector<VCI_CAN_OBJ> bus = heard(2);
     QCOMPARE(idsOf(bus), QVector<uint>({0x7FF, 0x1FFFFFFF}));
     QCOMPARE(int(bus[1].ExternFlag), 1);
-    QTRY_VERIFY(t.idle());
+    QTRY_VERIFY_WITH_TIMEOUT(t.idle(), kWaitMs);
 }
 
 void tst_UiTabSendTaskPage::strategyFixedWhileAnySenderRuns_data()
@@ -913,7 +914,7 @@ void tst_UiTabSendTaskPage::strategyFixedWhileAnySenderRuns()
     t.tabs.setCurrentIndex(sender);
     QVERIFY(t.strategy()->isEnabled());
     button("SendButton")->click();
-    QTRY_VERIFY(t.tabs.activeSender() != UiTabSend::NoSender);
+    QTRY_VERIFY_WITH_TIMEOUT(t.tabs.activeSender() != UiTabSend::NoSender, kWaitMs);
     for (int tab : {int(UiTabSend::BasePage), int(UiTabSend::TaskPage), int(UiTabSend::FilePage), sender}) {
         t.tabs.setCurrentIndex(tab);
         QVERIFY2(!t.strategy()->isEnabled(), qPrintable(QString::number(tab)));
@@ -922,7 +923,7 @@ void tst_UiTabSendTaskPage::strategyFixedWhileAnySenderRuns()
     QVERIFY(!t.strategy()->isEnabled());
     QVERIFY(button("StopButton")->isEnabled());
     button("StopButton")->click();
-    QTRY_VERIFY(t.idle());
+    QTRY_VERIFY_WITH_TIMEOUT(t.idle(), kWaitMs);
     QVERIFY(boxes.isEmpty());
 }
 
@@ -955,16 +956,16 @@ void tst_UiTabSendTaskPage::largeListNeverHoldsTheGui()
         t.strategy()->setCurrentIndex(strategy);
         GuiPause pause;
         t.button("SendButton")->click();
-        QTRY_VERIFY(t.tabs.activeSender() != UiTabSend::NoSender);
+        QTRY_VERIFY_WITH_TIMEOUT(t.tabs.activeSender() != UiTabSend::NoSender, kWaitMs);
         QTest::qWait(20);
         QVERIFY2(pause.longestMs() < kPauseMs,
                  qPrintable(QStringLiteral("strategy %1: %2 ms").arg(strategy).arg(pause.longestMs())));
         QCOMPARE(started.count(), strategy + 1);
         QCOMPARE(started.last().at(0).value<taskQueue>().size(), rows);
         if (strategy == 2)
-            QTRY_COMPARE(t.tabs.sendTaskThread()->singleTaskCount(), rows);
+            QTRY_COMPARE_WITH_TIMEOUT(t.tabs.sendTaskThread()->singleTaskCount(), rows, kWaitMs);
         t.button("StopButton")->click();
-        QTRY_VERIFY(t.idle());
+        QTRY_VERIFY_WITH_TIMEOUT(t.idle(), kWaitMs);
     }
     {
         const Canceller cancel(*t.page, [](int) { return true; });

@@ -1,5 +1,6 @@
 #include "canreadthread.h"
 #include "devcan.h"
+#include "testwait.h"
 #include "ulbuffer.h"
 #include "ulglobalset.h"
 #include "ulidfiltermannger.h"
@@ -85,8 +86,8 @@ void tst_CanReadThread::movesFramesAndErrors()
     error.PassiveErrorData[1] = 130;
     QCOMPARE(VCISIM_InjectError(Type, 0, Channel, &error), 1u);
 
-    QTRY_COMPARE(buffer.count(), 100);
-    QTRY_COMPARE(buffer.countError(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(buffer.count(), 100, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(buffer.countError(), 1, kWaitMs);
     thread.stop();
     QVERIFY(thread.waitForFinish());
 
@@ -121,8 +122,8 @@ void tst_CanReadThread::decodersGetEveryFrame()
 
     const std::vector<VCI_CAN_OBJ> sent = frames(60);
     QCOMPARE(VCISIM_InjectFrames(Type, 0, Channel, sent.data(), 60), 60u);
-    QTRY_COMPARE(buffer.countDBC(), 60);
-    QTRY_COMPARE(buffer.countGBT27930(), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(buffer.countDBC(), 60, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(buffer.countGBT27930(), 20, kWaitMs);
     thread.stop();
     QVERIFY(thread.waitForFinish());
 
@@ -145,7 +146,7 @@ void tst_CanReadThread::idleThreadReadsErrors()
     VCI_ERR_INFO error{};
     error.ErrorCode = VCI_ERR_BUS;
     QCOMPARE(VCISIM_InjectError(Type, 0, Channel, &error), 1u);
-    QTRY_COMPARE(buffer.countError(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(buffer.countError(), 1, kWaitMs);
     QVERIFY(thread.isRunning());
     thread.stop();
     QVERIFY(thread.waitForFinish());

@@ -1,6 +1,7 @@
 #include "canwritethread.h"
 #include "queuedspy.h"
 #include "sendfixture.h"
+#include "testwait.h"
 #include "ulbuffer.h"
 #include "ulpipe.h"
 
@@ -94,7 +95,7 @@ void tst_CanWriteThread::batches()
     UlPipe::instance(int(Tx)).push(unit(frames, 0x100, lastMarks));
 
     const std::vector<VCI_CAN_OBJ> bus = heard(frames);
-    QTRY_COMPARE(sends.count(), int(expected.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(sends.count(), int(expected.size()), kWaitMs);
     thread.stop();
     QVERIFY(thread.waitForFinish());
 
@@ -136,7 +137,7 @@ void tst_CanWriteThread::tailMark()
     pipe.push(unit(120, 0x100, {}, tailMarks));
     // A plain unit after it shows when the first one has been handled.
     pipe.push(unit(1, 0x300));
-    QTRY_COMPARE(sends.count(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(sends.count(), 3, kWaitMs);
     thread.stop();
     QVERIFY(thread.waitForFinish());
     QCOMPARE(tailSpy.count(), tails);
@@ -151,7 +152,7 @@ void tst_CanWriteThread::hiddenFramesStayOutOfBuffer()
     QueuedSpy sends(&thread, &CanWriteThread::sendSignal);
     thread.start();
     UlPipe::instance(int(Tx)).push(unit(150));
-    QTRY_COMPARE(sends.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(sends.count(), 2, kWaitMs);
     thread.stop();
     QVERIFY(thread.waitForFinish());
     QCOMPARE(transmitted(), 150u);

@@ -1,6 +1,7 @@
 #include "sendfixture.h"
 #include "taskthread.h"
 #include "testhelpers.h"
+#include "testwait.h"
 #include "ulbuffer.h"
 #include "ulglobalset.h"
 #include "ulpipe.h"
@@ -133,7 +134,7 @@ void tst_TaskThread::bursts()
     thread.start();
     QVERIFY(thread.wait(5000));
 
-    QTRY_COMPARE(events, Ran);
+    QTRY_COMPARE_WITH_TIMEOUT(events, Ran, kWaitMs);
     const std::vector<uint32_t> made = log.calls();
     QCOMPARE(QVector<uint>(made.begin(), made.end()), calls);
     QCOMPARE(transmitted(), uint64_t(times));
@@ -227,7 +228,7 @@ void tst_TaskThread::tasksThatCannotBeSent()
     give(thread, {theTask}, taskThread::BasePage);
     thread.start();
     QVERIFY(thread.wait(5000));
-    QTRY_COMPARE(events, expected);
+    QTRY_COMPARE_WITH_TIMEOUT(events, expected, kWaitMs);
     QCOMPARE(transmitted(), 0u);
 }
 
@@ -251,7 +252,7 @@ void tst_TaskThread::pageDecidesTheRun()
     give(thread, {task(0x1, 1, 5)}, page);
     thread.start();
     QVERIFY(thread.wait(5000));
-    QTRY_COMPARE(events, expected);
+    QTRY_COMPARE_WITH_TIMEOUT(events, expected, kWaitMs);
     QCOMPARE(transmitted(), 0u);
 }
 
@@ -275,7 +276,7 @@ void tst_TaskThread::failedTransmitEndsRun()
     thread.start();
     QVERIFY(thread.wait(5000));
 
-    QTRY_COMPARE(events, Failed);
+    QTRY_COMPARE_WITH_TIMEOUT(events, Failed, kWaitMs);
     QCOMPARE(log.calls(), std::vector<uint32_t>{3});
     QCOMPARE(sentCount(), 0);
     // The rows were recorded before the call and stay.
@@ -296,7 +297,7 @@ void tst_TaskThread::stopCutsInterval()
     QVERIFY(thread.waitForFinish());
     QVERIFY(timer.elapsed() < 1000);
     QCOMPARE(thread.getPage(), int(taskThread::NoPage));
-    QTRY_COMPARE(events, Ran);
+    QTRY_COMPARE_WITH_TIMEOUT(events, Ran, kWaitMs);
     QCOMPARE(transmitted(), 1u);
 }
 
@@ -307,7 +308,7 @@ void tst_TaskThread::orderMode()
     give(thread, {task(0x100, 1, 2), task(0x200, 5, 1)}, taskThread::TaskPage);
     thread.start();
     QVERIFY(thread.wait(5000));
-    QTRY_COMPARE(events, Ran);
+    QTRY_COMPARE_WITH_TIMEOUT(events, Ran, kWaitMs);
     QCOMPARE(idsOf(heard(3)), (QVector<uint>{0x100, 0x100, 0x200}));
     QCOMPARE(sentCount(), 3);
 }
@@ -323,7 +324,7 @@ void tst_TaskThread::cyclicMode()
     std::vector<VCI_CAN_OBJ> bus = heard(9);
     thread.stop();
     QVERIFY(thread.waitForFinish());
-    QTRY_COMPARE(events, Ran);
+    QTRY_COMPARE_WITH_TIMEOUT(events, Ran, kWaitMs);
 
     const std::vector<VCI_CAN_OBJ> rest = heard(0, 0);
     bus.insert(bus.end(), rest.begin(), rest.end());
@@ -341,7 +342,7 @@ void tst_TaskThread::cyclicModeWithNothingToSendEnds()
     give(thread, {task(0x10, 1, 0), task(0x20, 1, 0)}, taskThread::TaskPage);
     thread.start();
     QVERIFY(thread.wait(5000));
-    QTRY_COMPARE(events, Ran);
+    QTRY_COMPARE_WITH_TIMEOUT(events, Ran, kWaitMs);
 }
 
 void tst_TaskThread::newQueueDuringRun()
@@ -376,7 +377,7 @@ void tst_TaskThread::parallelMode()
     give(thread, {task(0x301, 1, 1, 5), task(0x302, 1, 2, 5), task(0x303, 1, 1, 5)}, taskThread::TaskPage);
     thread.start();
     QVERIFY(thread.wait(5000));  // the run ends while the tasks go on
-    QTRY_COMPARE(events, Ran);
+    QTRY_COMPARE_WITH_TIMEOUT(events, Ran, kWaitMs);
     QCOMPARE(thread.singleTaskCount(), 3);
 
     QSet<uint> seen;
@@ -435,7 +436,7 @@ void tst_TaskThread::parallelFailureIsReported()
     watch(thread);
     give(thread, {task(0x1, 1, 1)}, taskThread::TaskPage);
     thread.start();
-    QTRY_COMPARE(events.count(QStringLiteral("error")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(events.count(QStringLiteral("error")), 1, kWaitMs);
     QCOMPARE(events.mid(0, 2), Ran);
     thread.stopSingleTask();
 }
@@ -473,8 +474,8 @@ void tst_TaskThread::tasksTravelQueued()
     q.enqueue(task(0x321, 2, 5, 10, 1, 3));
     Q_EMIT sender.queue(q);
     Q_EMIT sender.one(task(0x654, 1, 1));
-    QTRY_COMPARE(got.size(), 1);
-    QTRY_COMPARE(gotOne.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(gotOne.size(), 1, kWaitMs);
     QCOMPARE(got.head().Times, 5);
     QCOMPARE(got.head().DataIncrease, 3);
     QCOMPARE(got.head().at(0).at(0).ID, 0x321u);

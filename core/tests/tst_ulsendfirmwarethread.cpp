@@ -2,6 +2,7 @@
 #include "queuedspy.h"
 #include "sendfixture.h"
 #include "testhelpers.h"
+#include "testwait.h"
 #include "ulbuffer.h"
 #include "ulpipe.h"
 #include "ulsendfirmwarethread.h"
@@ -148,7 +149,7 @@ void tst_UlSendFirmwareThread::uploadOnBus()
 
     const QVector<BusFrame> want = firmwareUpload(file);
     const std::vector<VCI_CAN_OBJ> bus = heard(want.size());
-    QTRY_COMPARE(tails.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tails.count(), 1, kWaitMs);
     QVERIFY(sender.wait(5000));
     writer.stop();
     QVERIFY(writer.waitForFinish());
@@ -181,7 +182,7 @@ void tst_UlSendFirmwareThread::stopStillClosesUpload()
     UlSendFirmwareThread sender(Tx);
     sender.setFileName(write(file));
     sender.start();
-    QTRY_COMPARE(pipe.count(), UlSendFirmwareThread::MaxQueuedUnits + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(pipe.count(), UlSendFirmwareThread::MaxQueuedUnits + 1, kWaitMs);
     QTest::qWait(20);
     QCOMPARE(pipe.count(), UlSendFirmwareThread::MaxQueuedUnits + 1);
     sender.stop();

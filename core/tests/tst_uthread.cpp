@@ -1,5 +1,6 @@
 #include "canreadthread.h"
 #include "canthread.h"
+#include "testwait.h"
 #include "uthread.h"
 #include "vcisim.h"
 
@@ -89,7 +90,7 @@ void tst_UThread::destroyWhileRunning()
 {
     auto *thread = new CanThread(0);
     thread->start();
-    QTRY_VERIFY(thread->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(thread->isRunning(), kWaitMs);
     delete thread;  // stops and waits instead of aborting
 }
 

@@ -2,6 +2,7 @@
 // Built twice: tst_dravex links Dravex (TEST_DRAVEX), tst_dravin Dravin.
 #include "plxsim.h"
 #include "plxtest.h"
+#include "testwait.h"
 #include "vciexports.h"
 
 #include <QtTest>
@@ -334,7 +335,7 @@ void TestBoardDriver::loopback()
     QFETCH(VCI_CAN_OBJ, received);
     QVERIFY(openTwo());
     QCOMPARE(VCI_Transmit(kTwo, 0, 0, &sent, 1), 1u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kTwo, 0, 1), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 1), 1u, kWaitMs);
     VCI_CAN_OBJ got[2];
     std::memset(got, 0xCC, sizeof got);
     QCOMPARE(VCI_Receive(kTwo, 0, 1, got, 2, 0), 1u);
@@ -364,7 +365,7 @@ void TestBoardDriver::receiveFromPartner()
     QVERIFY(openTwo());
     QCOMPARE(PLXSIM_SendFrames(0, kRate, &sent, 1), 1u);
     for (uint32_t ch : {0u, 1u}) {
-        QTRY_COMPARE(VCI_GetReceiveNum(kTwo, 0, ch), 1u);
+        QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, ch), 1u, kWaitMs);
         VCI_CAN_OBJ got[32];
         QCOMPARE(VCI_Receive(kTwo, 0, ch, got, 32, 0), 1u);
         QCOMPARE(got[0].ID, received.ID);
@@ -382,13 +383,13 @@ void TestBoardDriver::receiveTakesWhatIsStored()
     QVERIFY(openTwo());
     const VCI_CAN_OBJ sent[] = {frame(1, {1}), frame(2, {2}), frame(3, {3})};
     QCOMPARE(PLXSIM_SendFrames(0, kRate, sent, 3), 3u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kTwo, 0, 0), 3u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 0), 3u, kWaitMs);
     VCI_CAN_OBJ got[5];
     QCOMPARE(VCI_Receive(kTwo, 0, 0, got, 5, 0), 3u);
     for (uint32_t i = 0; i < 3; ++i)
         QCOMPARE(got[i].ID, i + 1);
     QCOMPARE(VCI_Receive(kTwo, 0, 0, got, 5, 0), 0u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kTwo, 0, 1), 3u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 1), 3u, kWaitMs);
     QCOMPARE(VCI_Receive(kTwo, 0, 1, got, 2, 0), 2u);
     QCOMPARE(VCI_Receive(kTwo, 0, 1, got, 0, 0), 0u);
     QCOMPARE(VCI_Receive(kTwo, 0, 1, got, 5, 1000), 1u);
@@ -425,7 +426,7 @@ void TestBoardDriver::sendTypes()
     QVERIFY(PLXSIM_GetStats(0, 0, &stats));
     QCOMPARE(uint32_t(stats.transmitted), sent);
     if (selfReceived)
-        QTRY_COMPARE(VCI_GetReceiveNum(kTwo, 0, 0), selfReceived);
+        QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 0), selfReceived, kWaitMs);
     QTest::qWait(20);
     QCOMPARE(VCI_GetReceiveNum(kTwo, 0, 0), selfReceived);
     QVERIFY(peek(0, SR) & 0x04); // nothing left pending
@@ -443,7 +444,7 @@ void TestBoardDriver::selfTestEnteredAndLeft()
     VCI_CAN_OBJ normal = frame(0x11, {2});
     QCOMPARE(VCI_Transmit(kTwo, 0, 0, &normal, 1), 1u);
     QCOMPARE(peek(0, MOD), uint8_t(0x08));
-    QTRY_COMPARE(VCI_GetReceiveNum(kTwo, 0, 1), 3u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 1), 3u, kWaitMs);
 }
 
 // A frame nobody acknowledges is aborted after its attempts; the transmit
@@ -509,9 +510,9 @@ void TestBoardDriver::overrunWithFramesInOneRound()
         QVERIFY(PLXSIM_HoldInterrupt(0, 0));
     }
     QCOMPARE(stored, 5u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kTwo, 0, 0), 5u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 0), 5u, kWaitMs);
     QCOMPARE(nextError(0).ErrorCode, uint32_t(VCI_ERR_RX_OVERRUN));
-    QTRY_COMPARE(peek(0, SR) & 0x02, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(peek(0, SR) & 0x02, 0, kWaitMs);
     VCI_CAN_OBJ got[8];
     QCOMPARE(VCI_Receive(kTwo, 0, 0, got, 8, 0), 5u);
     QCOMPARE(got[4].ID, 0x104u);
@@ -523,7 +524,7 @@ void TestBoardDriver::busOffRecovery()
     QVERIFY(startChannel(kTwo, 0, config(0, 0x24600000, 0x001FFFFF)));
     for (int i = 0; i < 32; ++i)
         QVERIFY(PLXSIM_BusError(0, 0, 0x08));
-    QTRY_COMPARE(peek(0, MOD) & 0x01, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(peek(0, MOD) & 0x01, 0, kWaitMs);
     QCOMPARE(peek(0, SR) & 0x80, 0);
     const uint8_t code[] = {0x24, 0x60, 0x00, 0x00}, mask[] = {0x00, 0x1F, 0xFF, 0xFF};
     QCOMPARE(VCI_ResetCAN(kTwo, 0, 0), 1u); // reset mode: read the filter back
@@ -534,7 +535,7 @@ void TestBoardDriver::busOffRecovery()
     QCOMPARE(VCI_StartCAN(kTwo, 0, 0), 1u);
     const VCI_CAN_OBJ f = frame(0x123, {1});
     QCOMPARE(PLXSIM_SendFrames(0, kRate, &f, 1), 1u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kTwo, 0, 0), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 0), 1u, kWaitMs);
 }
 
 // Stop (clear, then reset) and Start keep listen only; the stores empty.
@@ -546,7 +547,7 @@ void TestBoardDriver::clearBufferKeepsTheModeAndEmptiesTheStores()
     // which then waits again: both stores hold something.
     QVERIFY(PLXSIM_HoldInterrupt(0, 1));
     QVERIFY(PLXSIM_HoldTimeouts(0, 1));
-    QTRY_COMPARE(PLXSIM_NotificationWaiters(0), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(PLXSIM_NotificationWaiters(0), 1u, kWaitMs);
     const VCI_CAN_OBJ f = frame(0x321, {1});
     QCOMPARE(PLXSIM_SendFrames(0, kRate, &f, 1), 1u);
     QVERIFY(PLXSIM_BusError(0, 0, 0x08));
@@ -554,8 +555,8 @@ void TestBoardDriver::clearBufferKeepsTheModeAndEmptiesTheStores()
     QVERIFY(PLXSIM_GetStats(0, PLXSIM_BOARD, &before));
     QVERIFY(PLXSIM_HoldInterrupt(0, 0));
     QVERIFY(PLXSIM_HoldTimeouts(0, 0));
-    QTRY_VERIFY(PLXSIM_GetStats(0, PLXSIM_BOARD, &now) && now.interrupts > before.interrupts
-                && VCI_GetReceiveNum(kTwo, 0, 0) == 1 && PLXSIM_NotificationWaiters(0) == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(PLXSIM_GetStats(0, PLXSIM_BOARD, &now) && now.interrupts > before.interrupts
+                && VCI_GetReceiveNum(kTwo, 0, 0) == 1 && PLXSIM_NotificationWaiters(0) == 1, kWaitMs);
     QCOMPARE(VCI_ClearBuffer(kTwo, 0, 0), 1u);
     QCOMPARE(VCI_ResetCAN(kTwo, 0, 0), 1u);
     QCOMPARE(VCI_GetReceiveNum(kTwo, 0, 0), 0u);
@@ -570,7 +571,7 @@ void TestBoardDriver::storesEmptiedOnOpenAndClose()
     QVERIFY(openTwo());
     const VCI_CAN_OBJ f = frame(0x321, {1});
     QCOMPARE(PLXSIM_SendFrames(0, kRate, &f, 1), 1u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kTwo, 0, 1), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 1), 1u, kWaitMs);
     QCOMPARE(VCI_CloseDevice(kTwo, 0), 1u);
     QCOMPARE(VCI_GetReceiveNum(kTwo, 0, 1), 0u);
     QCOMPARE(VCI_OpenDevice(kTwo, 0, 0), 1u);
@@ -692,7 +693,7 @@ void TestBoardDriver::trafficWhileTransmittingAndReadingStatus()
     QVERIFY(PLXSIM_SetTraffic(0, kRate, 0x7F0, 0));
     QTest::qWait(10); // a frame on the bus when the traffic stops still ends there (0.25 ms)
     QCOMPARE(sent, 200u);
-    QTRY_COMPARE(uint64_t(VCI_GetReceiveNum(kTwo, 0, 1)), storedBy(1));
+    QTRY_COMPARE_WITH_TIMEOUT(uint64_t(VCI_GetReceiveNum(kTwo, 0, 1)), storedBy(1), kWaitMs);
     readErrors();
     QCOMPARE(busErrors, 1u);
 
@@ -763,7 +764,7 @@ void TestBoardDriver::loopbackRightAfterOpen()
         QVERIFY(PLXSIM_GetStats(0, 1, &after));
         const uint32_t stored = uint32_t(after.received - before.received);
         QCOMPARE(stored + uint32_t(after.overruns - before.overruns), 20u);
-        QTRY_COMPARE(VCI_GetReceiveNum(kTwo, 0, 1), stored);
+        QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 1), stored, kWaitMs);
         VCI_CAN_OBJ got[32];
         QCOMPARE(VCI_Receive(kTwo, 0, 1, got, 32, 0), stored);
         for (uint32_t i = 1; i < stored; ++i)
@@ -781,7 +782,7 @@ void TestBoardDriver::uninitialisedChannelStoresNothing()
     QVERIFY(startChannel(kTwo, 0));
     const VCI_CAN_OBJ f = frame(0x321, {1});
     QCOMPARE(PLXSIM_SendFrames(0, kRate, &f, 1), 1u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kTwo, 0, 0), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 0), 1u, kWaitMs);
     QTest::qWait(250); // two of the receive thread's 100 ms rounds
     QCOMPARE(VCI_GetReceiveNum(kTwo, 0, 1), 0u);
     VCI_ERR_INFO e{};
@@ -797,7 +798,7 @@ void TestBoardDriver::boardGone()
     QVERIFY(openTwo());
     VCI_CAN_OBJ f = frame(0x55, {1, 2});
     QCOMPARE(VCI_Transmit(kTwo, 0, 0, &f, 1), 1u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kTwo, 0, 1), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 1), 1u, kWaitMs);
     VCI_CAN_OBJ got[32];
     QCOMPARE(VCI_Receive(kTwo, 0, 1, got, 32, 0), 1u);
 
@@ -828,7 +829,7 @@ void TestBoardDriver::boardGone()
     QVERIFY(PLXSIM_SetControllerPresent(0, 0, 1));
     QVERIFY(openTwo());
     QCOMPARE(VCI_Transmit(kTwo, 0, 0, &f, 1), 1u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kTwo, 0, 1), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 1), 1u, kWaitMs);
 }
 
 void TestBoardDriver::slowTransmitBesideReceiver_data()
@@ -890,7 +891,7 @@ void TestBoardDriver::slowTransmitBesideReceiver()
                       .arg(sent)
                       .arg(frames)
                       .arg(requested);
-        QTRY_COMPARE(peek(1, SR) & 0x80, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(peek(1, SR) & 0x80, 0, kWaitMs);
     }
     QVERIFY2(besidePolls, qPrintable(trials.join(QStringLiteral("; "))));
 }
@@ -911,7 +912,7 @@ void TestBoardDriver::roundTakesEveryWaitingFrame()
     for (int attempt = 0; attempt < 5 && waiting != 5; ++attempt) {
         for (uint32_t ch : {0u, 1u}) {
             VCI_CAN_OBJ drain[32];
-            QTRY_VERIFY(VCI_Receive(kTwo, 0, ch, drain, 32, 0) == 0 && peek(ch, 29) == 0);
+            QTRY_VERIFY_WITH_TIMEOUT(VCI_Receive(kTwo, 0, ch, drain, 32, 0) == 0 && peek(ch, 29) == 0, kWaitMs);
         }
         QVERIFY(PLXSIM_HoldInterrupt(0, 1));
         QCOMPARE(PLXSIM_SendFrames(0, kRate, burst, 5), 5u);
@@ -920,8 +921,8 @@ void TestBoardDriver::roundTakesEveryWaitingFrame()
         QVERIFY(PLXSIM_HoldInterrupt(0, 0));
     }
     QCOMPARE(waiting, 5u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kTwo, 0, 0), 5u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kTwo, 0, 1), 5u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 0), 5u, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 1), 5u, kWaitMs);
     QVERIFY(PLXSIM_GetStats(0, PLXSIM_BOARD, &after));
     QCOMPARE(after.interrupts - before.interrupts, uint64_t(1));
 }

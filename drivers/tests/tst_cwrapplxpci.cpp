@@ -4,6 +4,7 @@
 #include "cwrapplxpci.h"
 #include "plxsim.h"
 #include "plxstatusname.h"
+#include "testwait.h"
 
 #include <QtTest>
 
@@ -215,7 +216,7 @@ void TestCWrapPlxPCI::notification()
     QElapsedTimer timer;
     timer.start();
     std::thread waiter([&] { waited = board.waitNotification(10000); });
-    QTRY_COMPARE(PLXSIM_NotificationWaiters(0), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(PLXSIM_NotificationWaiters(0), 1u, kWaitMs);
     board.cancelNotification();
     waiter.join();
     QCOMPARE(waited, uint32_t(PLX_STATUS_CANCELED));

@@ -6,6 +6,7 @@
 #include "devcan.h"
 #include "plxsim.h"
 #include "plxtest.h"
+#include "testwait.h"
 #include "ulbuffer.h"
 #include "ulidfiltermannger.h"
 #include "vcisim.h"
@@ -173,8 +174,8 @@ void TestDriverDispatch::receiveThreadGetsBoardFrames()
     }
     QCOMPARE(PLXSIM_SendFrames(0, kRate, frames, 4), 4u);
     QVERIFY(PLXSIM_BusError(0, 1, 0x28));
-    QTRY_COMPARE(buffer.count(), 4);
-    QTRY_COMPARE(buffer.countError(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(buffer.count(), 4, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(buffer.countError(), 1, kWaitMs);
     thread.stop();
     QVERIFY(thread.waitForFinish());
     for (int i = 0; i < 4; ++i)
@@ -196,7 +197,7 @@ void TestDriverDispatch::transmitThroughTheDriver()
     frame.DataLen = 2;
     QCOMPARE(device.Transmit(3, &frame, 1), 1u);
     for (uint32_t ch = 0; ch < 3; ++ch) {
-        QTRY_COMPARE(device.getReceiveNum(ch), 1u);
+        QTRY_COMPARE_WITH_TIMEOUT(device.getReceiveNum(ch), 1u, kWaitMs);
         VCI_CAN_OBJ got[32];
         QCOMPARE(device.Receive(ch, got, 32, 0), 1u);
         QCOMPARE(got[0].ID, 0x1ABCDEu);
@@ -222,7 +223,7 @@ void TestDriverDispatch::handlesAreCounted()
     VCI_CAN_OBJ frame{};
     frame.ID = 0x55;
     QCOMPARE(PLXSIM_SendFrames(0, kRate, &frame, 1), 1u);
-    QTRY_COMPARE(program.getReceiveNum(0), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(program.getReceiveNum(0), 1u, kWaitMs);
     QCOMPARE(program.closeDevice(), 1u);
     QCOMPARE(program.getReceiveNum(0), 0u);
     QCOMPARE(program.openDevice(VCI_DRAVEX_PCIE2, 0, 0), 1u);

@@ -9,6 +9,7 @@
 // nibble 0xC. Extended ID 0x12345678 << 3 = 0x91A2B3C0 (single filter,
 // bit 2 = RTR); ID.28..13 = 0x12345678 >> 13 = 0x91A2 (dual filter).
 #include "simtest.h"
+#include "testwait.h"
 
 #include <QtTest>
 
@@ -195,7 +196,7 @@ void tst_AcceptanceFilter::filter()
     std::memcpy(f.Data, data.constData(), size_t(data.size()));
     // Injected frames wait for the bus; the filter decides when they arrive.
     QCOMPARE(VCISIM_InjectFrames(kType, 0, 0, &f, 1), 1u);
-    QTRY_COMPARE(stats(kType, 0, 0).carried, quint64(1));
+    QTRY_COMPARE_WITH_TIMEOUT(stats(kType, 0, 0).carried, quint64(1), kWaitMs);
     QCOMPARE(VCI_GetReceiveNum(kType, 0, 0), accepted ? 1u : 0u);
 }
 
@@ -207,7 +208,7 @@ void tst_AcceptanceFilter::appliesToBusFrames()
     QVERIFY(startWith(type, 0, 1, config(kBtr0_500k, kBtr1_500k, 0, 0x24600000u, 0x000FFFFFu)));
     VCI_CAN_OBJ frames[] = {frame(0x123, {1}), frame(0x124, {2}), frame(0x123, {3})};
     QCOMPARE(VCI_Transmit(type, 0, 0, frames, 3), 3u);
-    QTRY_COMPARE(stats(type, 0, 0).carried, quint64(3));
+    QTRY_COMPARE_WITH_TIMEOUT(stats(type, 0, 0).carried, quint64(3), kWaitMs);
     VCI_CAN_OBJ out[4];
     QCOMPARE(VCI_Receive(type, 0, 1, out, 4, 0), 2u);
     QCOMPARE(out[0].Data[0], uint8_t(1));

@@ -1,5 +1,6 @@
 // Delivery of frames between the channels of one simulated device.
 #include "simtest.h"
+#include "testwait.h"
 
 #include "framebits.h"
 
@@ -125,7 +126,7 @@ void tst_SimBus::sameRateDeliveredIntact()
     sent[2].DataLen = 4; // remote frame asking for 4 bytes
     QCOMPARE(VCI_Transmit(kType, 0, 0, sent, 4), 4u);
     for (uint32_t ch = 1; ch < 4; ++ch)
-        QTRY_COMPARE(VCI_GetReceiveNum(kType, 0, ch), 4u);
+        QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, ch), 4u, kWaitMs);
     QCOMPARE(VCI_GetReceiveNum(kType, 0, 0), 0u);
     for (uint32_t ch = 1; ch < 4; ++ch) {
         VCI_CAN_OBJ got[8];
@@ -156,14 +157,14 @@ void tst_SimBus::otherRateNotDelivered()
     QVERIFY(startWith(kType, 0, 3, config(0x00, 0x1F)));
     VCI_CAN_OBJ f = frame(0x100, {1});
     QCOMPARE(VCI_Transmit(kType, 0, 0, &f, 1), 1u);
-    QTRY_COMPARE(stats(kType, 0, 0).carried, quint64(1));
-    QTRY_COMPARE(VCI_GetReceiveNum(kType, 0, 1), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(stats(kType, 0, 0).carried, quint64(1), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, 1), 1u, kWaitMs);
     QCOMPARE(VCI_GetReceiveNum(kType, 0, 2), 0u);
     QCOMPARE(VCI_GetReceiveNum(kType, 0, 3), 0u);
     // Same rate reached through other registers (SJW and sampling bits do not count).
     QVERIFY(startWith(kType, 0, 3, config(0xC0, 0x9C)));
     QCOMPARE(VCI_Transmit(kType, 0, 0, &f, 1), 1u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kType, 0, 3), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, 3), 1u, kWaitMs);
 }
 
 void tst_SimBus::otherDeviceNotDelivered()
@@ -173,7 +174,7 @@ void tst_SimBus::otherDeviceNotDelivered()
     QVERIFY(openAndStart(VCI_DRAVIN_PCI2, 0, {0}));
     VCI_CAN_OBJ f = frame(0x100);
     QCOMPARE(VCI_Transmit(kType, 0, 0, &f, 1), 1u);
-    QTRY_COMPARE(stats(kType, 0, 0).carried, quint64(1));
+    QTRY_COMPARE_WITH_TIMEOUT(stats(kType, 0, 0).carried, quint64(1), kWaitMs);
     QCOMPARE(VCI_GetReceiveNum(kType, 1, 0), 0u);
     QCOMPARE(VCI_GetReceiveNum(VCI_DRAVIN_PCI2, 0, 0), 0u);
 }
@@ -183,7 +184,7 @@ void tst_SimBus::noSelfReceptionForNormalSend()
     QVERIFY(openAndStart(kType, 0, {0}));
     VCI_CAN_OBJ f[] = {frame(0x1, {}, false, false, 0), frame(0x2, {}, false, false, 1)};
     QCOMPARE(VCI_Transmit(kType, 0, 0, f, 2), 2u);
-    QTRY_COMPARE(stats(kType, 0, 0).carried, quint64(2));
+    QTRY_COMPARE_WITH_TIMEOUT(stats(kType, 0, 0).carried, quint64(2), kWaitMs);
     QCOMPARE(VCI_GetReceiveNum(kType, 0, 0), 0u);
 }
 
@@ -193,7 +194,7 @@ void tst_SimBus::selfReceptionForSendType23()
     VCI_CAN_OBJ f[] = {frame(0x1, {}, false, false, 0), frame(0x2, {}, false, false, 2),
                        frame(0x3, {}, false, false, 3), frame(0x4, {}, false, false, 1)};
     QCOMPARE(VCI_Transmit(kType, 0, 0, f, 4), 4u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kType, 0, 1), 4u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, 1), 4u, kWaitMs);
     VCI_CAN_OBJ got[8];
     QCOMPARE(VCI_Receive(kType, 0, 0, got, 8, 0), 2u);
     QCOMPARE(got[0].ID, 0x2u);
@@ -206,8 +207,8 @@ void tst_SimBus::selfTestModeReceivesOwn()
     QVERIFY(startWith(kType, 0, 0, config(kBtr0_500k, kBtr1_500k, 2)));
     VCI_CAN_OBJ f[] = {frame(0x10, {1}), frame(0x11, {2}, false, false, 2)};
     QCOMPARE(VCI_Transmit(kType, 0, 0, f, 2), 2u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kType, 0, 0), 2u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kType, 0, 1), 2u); // still goes out on the bus
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, 0), 2u, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, 1), 2u, kWaitMs); // still goes out on the bus
 }
 
 void tst_SimBus::listenOnlySendsNothing()
@@ -231,7 +232,7 @@ void tst_SimBus::listenOnlyReceives()
     QVERIFY(startWith(kType, 0, 1, config(kBtr0_500k, kBtr1_500k, 1)));
     VCI_CAN_OBJ f = frame(0x10);
     QCOMPARE(VCI_Transmit(kType, 0, 0, &f, 1), 1u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kType, 0, 1), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, 1), 1u, kWaitMs);
 }
 
 void tst_SimBus::resetChannelReceivesNothing()
@@ -239,10 +240,10 @@ void tst_SimBus::resetChannelReceivesNothing()
     QVERIFY(openAndStart(kType, 0, {0, 1}));
     VCI_CAN_OBJ f = frame(0x10);
     QCOMPARE(VCI_Transmit(kType, 0, 0, &f, 1), 1u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kType, 0, 1), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, 1), 1u, kWaitMs);
     QCOMPARE(VCI_ResetCAN(kType, 0, 1), 1u);
     QCOMPARE(VCI_Transmit(kType, 0, 0, &f, 1), 1u);
-    QTRY_COMPARE(stats(kType, 0, 0).carried, quint64(2));
+    QTRY_COMPARE_WITH_TIMEOUT(stats(kType, 0, 0).carried, quint64(2), kWaitMs);
     QCOMPARE(VCISIM_InjectFrames(kType, 0, 1, &f, 1), 0u);
     // The frame received before the reset is still there.
     QCOMPARE(VCI_GetReceiveNum(kType, 0, 1), 1u);
@@ -261,7 +262,7 @@ void tst_SimBus::startAfterResetWithoutInit()
     QCOMPARE(VCI_StartCAN(kType, 0, 1), 1u);
     VCI_CAN_OBJ f = frame(0x10);
     QCOMPARE(VCI_Transmit(kType, 0, 0, &f, 1), 1u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kType, 0, 1), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, 1), 1u, kWaitMs);
 }
 
 void tst_SimBus::dataLenClampedTo8()
@@ -287,7 +288,7 @@ void tst_SimBus::receivedFieldsNormalised()
     VCI_CAN_OBJ r = frame(0x20, {1, 2}, false, true);
     VCI_CAN_OBJ both[] = {f, r};
     QCOMPARE(VCI_Transmit(kType, 0, 0, both, 2), 2u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kType, 0, 1), 2u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, 1), 2u, kWaitMs);
     VCI_CAN_OBJ got[2];
     QCOMPARE(VCI_Receive(kType, 0, 1, got, 2, 0), 2u);
     QCOMPARE(got[0].ID, 0x7FFu); // standard identifier: 11 bits
@@ -307,7 +308,7 @@ void tst_SimBus::deviceTimeMonotonic()
     QCOMPARE(VCI_Transmit(kType, 0, 0, &f, 1), 1u);
     QTest::qSleep(20);
     QCOMPARE(VCI_Transmit(kType, 0, 0, &f, 1), 1u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kType, 0, 1), 2u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, 1), 2u, kWaitMs);
     VCI_CAN_OBJ got[2];
     QCOMPARE(VCI_Receive(kType, 0, 1, got, 2, 0), 2u);
     QVERIFY(got[0].DeviceTime >= 1);
@@ -322,7 +323,7 @@ void tst_SimBus::receiveBoundedByCapacity()
     for (int i = 0; i < 40; ++i)
         f[i] = frame(uint32_t(i));
     QCOMPARE(VCI_Transmit(kType, 0, 0, f, 40), 40u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kType, 0, 1), 40u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, 1), 40u, kWaitMs);
     VCI_CAN_OBJ got[41];
     got[32].ID = 0xDEAD;
     QCOMPARE(VCI_Receive(kType, 0, 1, got, 32, 0), 32u);
@@ -371,7 +372,7 @@ void tst_SimBus::injectedFramesSkipRateCheck()
     QVERIFY(startWith(kType, 0, 1, config(kBtr0_250k, kBtr1_250k)));
     VCI_CAN_OBJ f[] = {frame(0x1, {1}), frame(0x2, {2})};
     QCOMPARE(VCISIM_InjectFrames(kType, 0, 1, f, 2), 2u);
-    QTRY_COMPARE(VCI_GetReceiveNum(kType, 0, 1), 2u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, 1), 2u, kWaitMs);
     QCOMPARE(VCI_GetReceiveNum(kType, 0, 0), 0u); // only the target channel
     QCOMPARE(VCISIM_InjectFrames(kType, 0, 4, f, 2), 0u);
     QCOMPARE(VCISIM_InjectFrames(kType, 0, 0, nullptr, 2), 0u);
@@ -463,7 +464,7 @@ void tst_SimBus::arbitration()
     QCOMPARE(VCI_Transmit(kType, 0, 0, a.data(), uint32_t(a.size())), uint32_t(a.size()));
     QCOMPARE(VCI_Transmit(kType, 0, 1, b.data(), uint32_t(b.size())), uint32_t(b.size()));
     QVERIFY(releaseBus(kType, 500000));
-    QTRY_COMPARE(heardBesidesBackground(kType, 3), quint64(order.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(heardBesidesBackground(kType, 3), quint64(order.size()), kWaitMs);
     const uint32_t total = uint32_t(stats(kType, 0, 3).received);
     const std::vector<VCI_CAN_OBJ> got = collect(kType, 3, total);
     QCOMPARE(uint32_t(got.size()), total);
@@ -513,7 +514,7 @@ void tst_SimBus::capacityCarriesWhatFits()
     got.pop_back();
     const uint32_t n = uint32_t(got.size());
     QVERIFY(n > 0);
-    QTRY_COMPARE(stats(t, 0, 0).carried, quint64(n) + 1); // counted once handed out
+    QTRY_COMPARE_WITH_TIMEOUT(stats(t, 0, 0).carried, quint64(n) + 1, kWaitMs); // counted once handed out
     const VCISIM_STATS s = stats(t, 0, 0);
     QCOMPARE(s.generated, quint64(n));
     QCOMPARE(s.dropped, quint64(0));
@@ -605,7 +606,7 @@ void tst_SimBus::injectedFramesShareTheBus()
     QCOMPARE(VCI_Transmit(t, 0, 0, sent.data(), 100), 100u);
     QCOMPARE(VCISIM_InjectFrames(t, 0, 1, injected.data(), 100), 100u);
     QVERIFY(releaseBus(t, 500000));
-    QTRY_COMPARE(heardBesidesBackground(t, 1), quint64(200));
+    QTRY_COMPARE_WITH_TIMEOUT(heardBesidesBackground(t, 1), quint64(200), kWaitMs);
     const uint32_t total = uint32_t(stats(t, 0, 1).received);
     std::vector<VCI_CAN_OBJ> got = collect(t, 1, total);
     QCOMPARE(uint32_t(got.size()), total);
@@ -619,7 +620,7 @@ void tst_SimBus::injectedFramesShareTheBus()
         QCOMPARE(got[i].ID, i < 100 ? 0x100u : 0x200u);
         QCOMPARE(seqOf(got[i]), i % 100);
     }
-    QTRY_COMPARE(stats(t, 0, 0).carried - stats(t, 0, 1).generated, quint64(200));
+    QTRY_COMPARE_WITH_TIMEOUT(stats(t, 0, 0).carried - stats(t, 0, 1).generated, quint64(200), kWaitMs);
 }
 
 void tst_SimBus::overloadSwitch_data()

@@ -1,6 +1,7 @@
 // Device and channel life cycle, board information, stores and the test
 // settings of the simulated ControlCAN library.
 #include "simtest.h"
+#include "testwait.h"
 
 #include <QtTest>
 
@@ -46,7 +47,7 @@ void tst_SimDevice::openCloseCounted()
     QCOMPARE(VCI_CloseDevice(t, 0), 1u);
     VCI_CAN_OBJ f = frame(0x1);
     QCOMPARE(VCI_Transmit(t, 0, 0, &f, 1), 1u); // still open, still started
-    QTRY_COMPARE(VCI_GetReceiveNum(t, 0, 1), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(t, 0, 1), 1u, kWaitMs);
     QCOMPARE(VCI_CloseDevice(t, 0), 1u);
     QCOMPARE(VCI_Transmit(t, 0, 0, &f, 1), 0u);
     QCOMPARE(VCI_CloseDevice(t, 0), 0u);
@@ -79,7 +80,7 @@ void tst_SimDevice::reopenStartsAfresh()
     QVERIFY(openAndStart(t, 0, {0, 1}));
     VCI_CAN_OBJ f = frame(0x1);
     QCOMPARE(VCI_Transmit(t, 0, 0, &f, 1), 1u);
-    QTRY_COMPARE(VCI_GetReceiveNum(t, 0, 1), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(t, 0, 1), 1u, kWaitMs);
     VCI_ERR_INFO e{};
     e.ErrorCode = VCI_ERR_BUS;
     QCOMPARE(VCISIM_InjectError(t, 0, 1, &e), 1u);
@@ -251,12 +252,12 @@ void tst_SimDevice::overflowEpisodes()
     QCOMPARE(VCISIM_InjectFrames(t, 0, 0, frames.data(), uint32_t(frames.size())), uint32_t(frames.size()));
     QTRY_COMPARE_WITH_TIMEOUT(stats(t, 0, 0).dropped, quint64(5), 30000);
     QCOMPARE(VCISIM_InjectFrames(t, 0, 0, frames.data(), 5), 5u);
-    QTRY_COMPARE(stats(t, 0, 0).dropped, quint64(10));
+    QTRY_COMPARE_WITH_TIMEOUT(stats(t, 0, 0).dropped, quint64(10), kWaitMs);
     QCOMPARE(VCI_GetReceiveNum(t, 0, 0), VCISIM_RX_CAPACITY);
     VCI_CAN_OBJ one;
     QCOMPARE(VCI_Receive(t, 0, 0, &one, 1, 0), 1u); // taking frames ends the episode
     QCOMPARE(VCISIM_InjectFrames(t, 0, 0, frames.data(), 3), 3u);
-    QTRY_COMPARE(stats(t, 0, 0).dropped, quint64(12));
+    QTRY_COMPARE_WITH_TIMEOUT(stats(t, 0, 0).dropped, quint64(12), kWaitMs);
     QCOMPARE(VCI_GetReceiveNum(t, 0, 0), VCISIM_RX_CAPACITY);
     VCI_ERR_INFO e{};
     QCOMPARE(VCI_ReadErrInfo(t, 0, 0, &e), 1u);
@@ -271,7 +272,7 @@ void tst_SimDevice::clearBuffer()
     QVERIFY(openAndStart(t, 0, {0}));
     VCI_CAN_OBJ f[] = {frame(1), frame(2), frame(3)};
     QCOMPARE(VCISIM_InjectFrames(t, 0, 0, f, 3), 3u);
-    QTRY_COMPARE(VCI_GetReceiveNum(t, 0, 0), 3u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(t, 0, 0), 3u, kWaitMs);
     QCOMPARE(VCI_ClearBuffer(t, 0, 0), 1u);
     QCOMPARE(VCI_GetReceiveNum(t, 0, 0), 0u);
     QCOMPARE(VCI_Receive(t, 0, 0, f, 3, 0), 0u);
@@ -375,12 +376,12 @@ void tst_SimDevice::transmitLimit()
     VCI_CAN_OBJ f[] = {frame(1), frame(2), frame(3), frame(4), frame(5)};
     QCOMPARE(VCISIM_SetTransmitLimit(t, 0, 0, 3), 1u);
     QCOMPARE(VCI_Transmit(t, 0, 0, f, 5), 3u);
-    QTRY_COMPARE(stats(t, 0, 0).carried, quint64(3));
+    QTRY_COMPARE_WITH_TIMEOUT(stats(t, 0, 0).carried, quint64(3), kWaitMs);
     QCOMPARE(VCI_GetReceiveNum(t, 0, 1), 3u); // only the accepted ones went out
     QCOMPARE(VCI_Transmit(t, 0, 0, f, 2), 2u);
     QCOMPARE(VCISIM_SetTransmitLimit(t, 0, 0, 0), 1u);
     QCOMPARE(VCI_Transmit(t, 0, 0, f, 5), 0u);
-    QTRY_COMPARE(VCI_GetReceiveNum(t, 0, 1), 5u);
+    QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(t, 0, 1), 5u, kWaitMs);
     QCOMPARE(VCI_Transmit(t, 0, 1, f, 5), 5u); // other channel unaffected
     QCOMPARE(VCISIM_SetTransmitLimit(t, 0, 0, -1), 1u);
     QCOMPARE(VCI_Transmit(t, 0, 0, f, 5), 5u);

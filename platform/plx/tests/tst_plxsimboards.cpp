@@ -2,6 +2,7 @@
 // order, their BARs and EEPROM, notifications, refused accesses, and the
 // partner's traffic.
 #include "plxtest.h"
+#include "testwait.h"
 
 #include <QtTest>
 
@@ -206,7 +207,7 @@ void TestPlxSimBoards::notificationCancel()
     QElapsedTimer timer;
     timer.start();
     std::thread waiter([&] { waited = PlxPci_NotificationWait(&device, &first, 10000); });
-    QTRY_COMPARE(PLXSIM_NotificationWaiters(0), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(PLXSIM_NotificationWaiters(0), 1u, kWaitMs);
     QCOMPARE(PlxPci_NotificationCancel(&device, &first), uint32_t(PLX_STATUS_OK));
     waiter.join();
     QCOMPARE(waited, uint32_t(PLX_STATUS_CANCELED));
@@ -215,7 +216,7 @@ void TestPlxSimBoards::notificationCancel()
 
     timer.restart();
     std::thread closer([&] { waited = PlxPci_NotificationWait(&device, &second, 10000); });
-    QTRY_COMPARE(PLXSIM_NotificationWaiters(0), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(PLXSIM_NotificationWaiters(0), 1u, kWaitMs);
     PlxDevice copy = device;
     QCOMPARE(PlxPci_DeviceClose(&copy), uint32_t(PLX_STATUS_OK));
     closer.join();
@@ -303,7 +304,7 @@ void TestPlxSimBoards::backgroundTraffic()
     QVERIFY(!PLXSIM_SetTraffic(0, 0, 0x321, 10));
     QVERIFY(!PLXSIM_SetTraffic(1, 500000, 0x321, 10));
     QVERIFY(PLXSIM_SetTraffic(0, 500000, 0x321, 2000));
-    QTRY_VERIFY(bar.read(29) == 5); // the FIFO fills: nobody reads it
+    QTRY_VERIFY_WITH_TIMEOUT(bar.read(29) == 5, kWaitMs); // the FIFO fills: nobody reads it
     QVERIFY(PLXSIM_SetTraffic(0, 500000, 0x321, 0));
 
     // Once the frame on the bus at the stop has ended, every frame the node
@@ -313,7 +314,7 @@ void TestPlxSimBoards::backgroundTraffic()
         return PLXSIM_GetStats(0, PLXSIM_BOARD, &board) && PLXSIM_GetStats(0, 0, &controller)
             && controller.received + controller.overruns == board.generated;
     };
-    QTRY_VERIFY(counted());
+    QTRY_VERIFY_WITH_TIMEOUT(counted(), kWaitMs);
     QVERIFY(PLXSIM_GetStats(0, 1, &other));
     QVERIFY(!PLXSIM_GetStats(0, 2, &other));
     QVERIFY(board.generated >= 5);

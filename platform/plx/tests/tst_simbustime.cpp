@@ -5,6 +5,7 @@
 // machine under load.
 #include "plxtest.h"
 #include "framebits.h"
+#include "testwait.h"
 #include "vciexports.h"
 
 #include <QtTest>
@@ -341,7 +342,7 @@ void TestSimBusTime::overloadSwitch()
     board.start(1, 0x31, 0x1C);
     board.transmit(0, canFrame(0x10, false, false, 8));
     QCOMPARE(board.read(0, 2) & 0x0C, 0x00); // with bus time: still going
-    QTRY_COMPARE(board.read(0, 2) & 0x0C, 0x0C);
+    QTRY_COMPARE_WITH_TIMEOUT(board.read(0, 2) & 0x0C, 0x0C, kWaitMs);
 
     QVERIFY(PLXSIM_SetOverload(0, 1));
     board.transmit(0, canFrame(0x11, false, false, 8));
