@@ -1,6 +1,8 @@
 // The frame list over a channel's frame buffer: following the newest
 // frame, every time, data and ID display, watch mode, Find with wrap-
-// around, Go to line, and the context menu's send and name actions.
+// around, Go to line, and the context menu's send and name actions; on a
+// full ring, what the view, the selection and Find keep while the oldest
+// frames drop off.
 #include "guitest.h"
 #include "modaldialog.h"
 #include "testwait.h"
