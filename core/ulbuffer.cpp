@@ -144,6 +144,7 @@ void UlBuffer::store(const UlCanObj *stamped, int n, bool watch, bool realTimeSa
         const QMutexLocker lock(&ringLock);
         for (int i = 0; i < n; ++i)
             ring.push(stamped[i]);
+        ringPushed += n;
     }
     if (watch) {
         const QMutexLocker lock(&watchLock);
@@ -204,6 +205,28 @@ std::vector<UlCanObj> UlBuffer::snapshot() const
     for (std::size_t i = 0; i < ring.size(); ++i)
         frames.push_back(ring.at(i));
     return frames;
+}
+
+UlBuffer::RingSpan UlBuffer::ringSpan() const
+{
+    const QMutexLocker lock(&ringLock);
+    return {ringPushed - qint64(ring.size()), int(ring.size())};
+}
+
+CanObjStr UlBuffer::getFrameBySequence(qint64 sequence) const
+{
+    UlCanObj frame;
+    qint64 index;
+    {
+        const QMutexLocker lock(&ringLock);
+        index = sequence - (ringPushed - qint64(ring.size()));
+        if (index < 0 || index >= qint64(ring.size()))
+            return CanObjStr();
+        frame = ring.at(std::size_t(index));
+    }
+    CanObjStr str = analyseData(frame);
+    str.index = QString::number(index);
+    return str;
 }
 
 UlCanObjWatchStr UlBuffer::getWatchFrame(int index) const

@@ -65,6 +65,19 @@ public:
     // Copy of the whole display ring, oldest first, taken under one lock:
     // the frames as they stood at the moment of the call.
     std::vector<UlCanObj> snapshot() const;
+    // The ring numbers its frames in order of arrival, from 0 for the first
+    // since the buffer was built. first is the number of the oldest frame
+    // held: it grows by every frame that leaves the front, dropped at the
+    // limit or emptied (clear, reset, a new capacity), so two reads tell how
+    // far the frames held moved up between them. Read under one lock.
+    struct RingSpan {
+        qint64 first = 0;
+        int count = 0;
+    };
+    RingSpan ringSpan() const;
+    // As getFrame for the frame numbered sequence, wherever the ring holds
+    // it now; 13 empty strings once it left the ring (or before it came).
+    CanObjStr getFrameBySequence(qint64 sequence) const;
     // Watch row at index (0 = first ID seen); outside the list an all-false
     // mask and first string "-1".
     UlCanObjWatchStr getWatchFrame(int index) const;
@@ -159,6 +172,7 @@ private:
 
     mutable QMutex ringLock;
     UlRing<UlCanObj> ring{std::size_t(DefaultMaxCount)};
+    qint64 ringPushed = 0;  // frames ever put into the ring, under ringLock
     mutable QMutex watchLock;
     UlWatchList watchList{DefaultMaxCount};
     UlLockedQueue<UlCanObj> rtQueue{QueueBound};

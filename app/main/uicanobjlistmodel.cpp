@@ -56,13 +56,32 @@ int UiCanObjListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-int UiCanObjListModel::bufferCount() const
+CanObjStr UiCanObjListModel::bufferFrame(int row) const
 {
     const UlBuffer &buffer = UlBuffer::instance(channelIndex);
-    return watch ? buffer.countW() : buffer.count();
+    if (watch)
+        return buffer.getWatchFrame(row).str;
+    CanObjStr frame = buffer.getFrameBySequence(firstSequence + row);
+    if (!frame.index.isEmpty())
+        frame.index = QString::number(row);
+    return frame;
 }
 
-bool UiCanObjListModel::syncRowCount()
+void UiCanObjListModel::resizeRows(int n)
+{
+    if (n > rows) {
+        beginInsertRows(QModelIndex(), rows, n - 1);
+        rows = n;
+        endInsertRows();
+    } else if (n < rows) {
+        beginRemoveRows(QModelIndex(), n, rows - 1);
+        rows = n;
+        cache.clear();
+        endRemoveRows();
+    }
+}
+
+UiCanObjListModel::Change UiCanObjListModel::sync()
 {
     const bool watchNow = UlGlobalSet::instance().isWatch();
     const bool decimalNow = watchNow && UlGlobalSet::instance().channel[channelIndex].dataDisplay == Decimal;
@@ -70,27 +89,33 @@ bool UiCanObjListModel::syncRowCount()
         decimalHeader = decimalNow;
         Q_EMIT headerDataChanged(Qt::Horizontal, DataColumn, DataColumn);
     }
+    Change change;
     if (watchNow != watch) {
         beginResetModel();
         watch = watchNow;
         rows = 0;
         cache.clear();
         endResetModel();
+        change.changed = true;
     }
-    const int n = bufferCount();
-    if (n == rows)
-        return false;
-    if (n > rows) {
-        beginInsertRows(QModelIndex(), rows, n - 1);
-        rows = n;
-        endInsertRows();
-    } else {
-        beginRemoveRows(QModelIndex(), n, rows - 1);
-        rows = n;
+    const UlBuffer &buffer = UlBuffer::instance(channelIndex);
+    if (watch) {
+        const int n = buffer.countW();
+        change.changed = change.changed || n != rows;
+        resizeRows(n);
+        return change;
+    }
+
+    const UlBuffer::RingSpan span = buffer.ringSpan();
+    const qint64 end = span.first + span.count;
+    change.changed = change.changed || end != seenEnd || span.count != rows;
+    seenEnd = end;
+    change.dropped = int(qBound<qint64>(0, span.first - firstSequence, rows));
+    firstSequence = span.first;
+    if (change.dropped > 0)
         cache.clear();
-        endRemoveRows();
-    }
-    return true;
+    resizeRows(span.count);
+    return change;
 }
 
 void UiCanObjListModel::refreshRows(int first, int last)
@@ -212,8 +237,7 @@ CanObjStr UiCanObjListModel::frame(int row) const
         return CanObjStr();
     if (row >= cacheFirst && row < cacheFirst + cache.size())
         return cache.at(row - cacheFirst).frame;
-    const UlBuffer &buffer = UlBuffer::instance(channelIndex);
-    return watch ? buffer.getWatchFrame(row).str : buffer.getFrame(row);
+    return bufferFrame(row);
 }
 
 void UiCanObjListModel::fill(int first, int last) const
@@ -228,7 +252,7 @@ void UiCanObjListModel::fill(int first, int last) const
             UlCanObjWatchStr w = buffer.getWatchFrame(row);
             r = makeRow(w.str, w.mask, display);
         } else {
-            r = makeRow(buffer.getFrame(row), QBitArray(), display);
+            r = makeRow(bufferFrame(row), QBitArray(), display);
         }
     }
 }

@@ -50,9 +50,17 @@ public:
     int channel() const { return channelIndex; }
     bool watchMode() const { return watch; }
 
-    // Follows the buffer: watch mode switched, frames added or removed.
-    // Returns true when the number of rows changed.
-    bool syncRowCount();
+    // What a sync found since the one before.
+    struct Change {
+        bool changed = false;  // frames came or went (or the mode switched)
+        int dropped = 0;       // rows that left the front; the rest moved up as many
+    };
+    // Follows the buffer: watch mode switched, frames added, ring emptied.
+    // When frames left the front of the ring, every row shows the frame
+    // that stood dropped rows further down: the row count stays (no rows
+    // are removed from the front, which would cost the view a pass over
+    // all rows), and the view moves its selection and position itself.
+    Change sync();
     // Re-reads rows first..last (clamped) and reports them changed.
     void refreshRows(int first, int last);
     // Drops every row (after the buffer was emptied).
@@ -95,13 +103,18 @@ private:
     };
 
     static Display currentDisplay(int channel);
-    int bufferCount() const;
+    void resizeRows(int n);
+    CanObjStr bufferFrame(int row) const;
     void fill(int first, int last) const;
     Row makeRow(const CanObjStr &frame, const QBitArray &changed, const Display &display) const;
     QString translated(const QString &coreText) const;
 
     int channelIndex;
     int rows = 0;
+    // Ring mode: sequence number (UlBuffer::RingSpan) of the frame in row 0,
+    // and the end of the sequence as the last sync saw it.
+    qint64 firstSequence = 0;
+    qint64 seenEnd = 0;
     bool watch = false;
     bool decimalHeader = false;
     Texts texts;

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 
 namespace {
 
@@ -130,17 +131,46 @@ int UiCanObjListWidget::visibleRowCount() const
 
 void UiCanObjListWidget::updateList()
 {
-    const bool countChanged = frameModel->syncRowCount();
+    refresh(false);
+}
+
+void UiCanObjListWidget::refresh(bool goToNewest)
+{
+    const int top = verticalScrollBar()->value();
+    const UiCanObjListModel::Change change = frameModel->sync();
+    if (change.dropped > 0)
+        keepSelectedFrames(change.dropped);
     const int n = frameModel->rowCount();
     if (n == 0)
         return;
-    if (countChanged && autoScroll)
+    if (autoScroll && (goToNewest || change.changed))
         scrollToBottom();
+    else if (change.dropped > 0)
+        verticalScrollBar()->setValue(qMax(0, top - change.dropped));
     const int first = qMax(0, rowAt(0));
     int last = rowAt(viewport()->height() - 1);
     if (last < 0)
         last = n - 1;
     frameModel->refreshRows(first, last);
+}
+
+void UiCanObjListWidget::keepSelectedFrames(int dropped)
+{
+    QItemSelection kept;
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        if (range.bottom() < dropped)
+            continue;
+        kept.select(frameModel->index(qMax(0, range.top() - dropped), range.left()),
+                    frameModel->index(range.bottom() - dropped, range.right()));
+    }
+    // A current frame that left the ring leaves no current row: a Find
+    // then starts from the oldest or the newest frame.
+    const QModelIndex current = currentIndex();
+    QModelIndex moved;
+    if (current.isValid() && current.row() >= dropped)
+        moved = frameModel->index(current.row() - dropped, current.column());
+    selectionModel()->setCurrentIndex(moved, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(kept, QItemSelectionModel::ClearAndSelect);
 }
 
 void UiCanObjListWidget::resetContents()
@@ -189,6 +219,7 @@ void UiCanObjListWidget::onManualScroll()
 void UiCanObjListWidget::onAutoScroll()
 {
     autoScroll = true;
+    refresh(true);
 }
 
 void UiCanObjListWidget::scrollToLine(int line)
@@ -294,13 +325,10 @@ void UiCanObjListWidget::on_FindId()
 QList<int> UiCanObjListWidget::findAllMatches(quint32 id) const
 {
     QList<int> matches;
-    const UlBuffer &buffer = UlBuffer::instance(channelIndex);
-    const bool watch = frameModel->watchMode();
     const int n = frameModel->rowCount();
     for (int i = 0; i < n; ++i) {
         bool ok = false;
-        const quint32 frameId =
-                UiCanObjListModel::frameId(watch ? buffer.getWatchFrame(i).str : buffer.getFrame(i), &ok);
+        const quint32 frameId = UiCanObjListModel::frameId(frameModel->frame(i), &ok);
         if (ok && frameId == id)
             matches << i;
     }

@@ -48,7 +48,9 @@ Q_SIGNALS:
     void AddMoveList(BaseSendParam param);
 
 public Q_SLOTS:
-    // Refresh tick: follows the buffer and rewrites the rows in view.
+    // Refresh tick: follows the buffer and rewrites the rows in view. Auto
+    // scroll goes to the newest frame whenever frames came; otherwise the
+    // frames in view stay in view while older ones leave a full ring.
     void updateList();
     // Empties the channel's buffer (ring, watch list, counters).
     void resetContents();
@@ -61,8 +63,9 @@ public Q_SLOTS:
     void onIdFormatChanged();
     // Redraws the rows in view at once in the channel's data display.
     void onDigitalTypeChanged();
-    // Manual: the list stays where the user put it; auto (the default):
-    // it moves to the newest frame whenever the count changes.
+    // Manual: the list keeps the frames where the user put it; auto (the
+    // default): it goes to the newest frame now and whenever frames come.
+    // Either way the selection keeps its frames.
     void onManualScroll();
     void onAutoScroll();
     void on_tableWidget_customContextMenuRequested(const QPoint &pos);
@@ -81,6 +84,10 @@ protected:
 private:
     void retranslate();
     void fitColumns();
+    void refresh(bool goToNewest);
+    // Moves the selection and the current row up with their frames after
+    // dropped frames left the front of the ring.
+    void keepSelectedFrames(int dropped);
     // The right-clicked frame while its menu is open, else the current row's.
     std::optional<CanObjStr> actionFrame() const;
     BaseSendParam buildSendParam(const CanObjStr &frame) const;

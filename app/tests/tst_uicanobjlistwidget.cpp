@@ -1,8 +1,11 @@
 // The frame list over a channel's frame buffer: following the newest
 // frame, every time, data and ID display, watch mode, Find with wrap-
-// around, Go to line, and the context menu's send and name actions.
+// around, Go to line, and the context menu's send and name actions; on a
+// full ring, what the view, the selection and Find keep while the oldest
+// frames drop off.
 #include "guitest.h"
 #include "modaldialog.h"
+#include "testwait.h"
 #include "uicanobjlistmodel.h"
 #include "uicanobjlistwidget.h"
 #include "uigotolinedlg.h"
@@ -53,6 +56,29 @@ void addFrames(int n, quint32 id = 0x100)
     buffer().addFrame(frames.data(), n, false);
 }
 
+// A small ring that fills fast. Frames carry their number (counted from
+// the test's start) in their two data bytes, so a row tells which frame
+// it shows.
+constexpr int kRing = 200;
+int numbered = 0;
+
+void feed(int n, quint32 id = 0x100, bool transmitted = false)
+{
+    std::vector<VCI_CAN_OBJ> frames;
+    for (int i = 0; i < n; ++i, ++numbered)
+        frames.push_back(makeFrame(id, {quint8(numbered >> 8), quint8(numbered)}, false, false, transmitted ? 0 : 1));
+    buffer().addFrame(frames.data(), n, transmitted);
+}
+
+// Fills the small ring with frames 0..kRing-1, those numbered in matches
+// with ID 0x682.
+void fillRing(std::initializer_list<int> matches = {})
+{
+    buffer().setMaxCount(kRing);
+    for (int i = 0; i < kRing; ++i)
+        feed(1, std::find(matches.begin(), matches.end(), i) != matches.end() ? 0x682 : 0x100);
+}
+
 // Runs action on the next popup menu once it shows, then closes the menu.
 void onNextPopup(std::function<void(QMenu *)> action)
 {
@@ -97,6 +123,15 @@ private Q_SLOTS:
     void rightClickOutsideRowsOpensNoMenu();
     void nameSettingUsesRealId();
     void clearEmptiesBufferAndList();
+    void fullRingAutoScrollFollows();
+    void fullRingManualScrollKeepsFrames_data();
+    void fullRingManualScrollKeepsFrames();
+    void selectionKeepsItsFrames_data();
+    void selectionKeepsItsFrames();
+    void findContinuesFromItsFrame_data();
+    void findContinuesFromItsFrame();
+    void autoScrollGoesToNewestAtOnce_data();
+    void autoScrollGoesToNewestAtOnce();
 
 private:
     struct List {
@@ -114,6 +149,38 @@ private:
             return row < 0 ? list.model()->rowCount() - 1 : row;
         }
         QPoint rowPoint(int row) const { return list.visualRect(list.model()->index(row, 1)).center(); }
+        // Number of the frame a row shows (see feed), -1 for a blank row.
+        int number(int row) const
+        {
+            bool ok = false;
+            const int n = cell(row, UiCanObjListModel::DataColumn).remove(QLatin1Char(' ')).toInt(&ok, 16);
+            return ok ? n : -1;
+        }
+        QList<int> selectedNumbers() const
+        {
+            QList<int> rows;
+            for (const QModelIndex &index : list.selectionModel()->selectedRows())
+                rows << index.row();
+            std::sort(rows.begin(), rows.end());
+            QList<int> numbers;
+            for (int row : rows)
+                numbers << number(row);
+            return numbers;
+        }
+        int currentNumber() const
+        {
+            const QModelIndex current = list.currentIndex();
+            return current.isValid() ? number(current.row()) : -1;
+        }
+        bool inView(int row) const { return firstVisible() <= row && row <= lastVisible(); }
+        // Rows in view show consecutive frames and their own row numbers.
+        void checkView(int firstNumber) const
+        {
+            for (int row = firstVisible(); row <= lastVisible(); ++row) {
+                QCOMPARE(number(row), firstNumber + row - firstVisible());
+                QCOMPARE(cell(row, UiCanObjListModel::IndexColumn), QString::number(row));
+            }
+        }
     };
 
     QList<UiMessage::Box> boxes;
@@ -124,6 +191,7 @@ void tst_UiCanObjListWidget::init()
     buffer().setMaxCount(UlBuffer::DefaultMaxCount);
     buffer().reset();
     buffer().setHideSendFrame(false);
+    numbered = 0;
     UlGlobalSet &set = UlGlobalSet::instance();
     set.watch = false;
     set.IDFORMAT = 0;
@@ -175,7 +243,8 @@ void tst_UiCanObjListWidget::followsNewestFrame()
 }
 
 // A feeder thread adds frames at a steady rate while the list's own timer
-// runs; the last row in view keeps up with the buffer.
+// runs. Once the ring is full the count stays; the user scrolls to the
+// top, and the list still comes back to the newest frame.
 void tst_UiCanObjListWidget::followsSteadyTraffic()
 {
     buffer().setMaxCount(3000);
@@ -191,18 +260,21 @@ void tst_UiCanObjListWidget::followsSteadyTraffic()
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
-    // Through the ring's filling and past it (the count then stays 3000).
-    const bool wrapped = QTest::qWaitFor([] { return buffer().frames() > 6000; }, 20000);
+    const bool full = QTest::qWaitFor([&l] { return l.list.model()->rowCount() == 3000; }, kWaitMs);
+    l.list.scrollToTop();
+    const qint64 atTop = buffer().frames();
+    // Several ticks' worth of frames on the full ring.
+    const bool wrapped = QTest::qWaitFor([atTop] { return buffer().frames() > atTop + 3000; }, kWaitMs);
     feeding = false;
     feeder.join();
+    QVERIFY(full);
     QVERIFY(wrapped);
-    QTest::qWait(3 * UiCanObjListWidget::DefaultRefreshCycle);
+    // The row shows the newest frame of the ring once the list's timer ticked.
+    const quint32 newest = quint32(buffer().frames() - 1) & 0x7FF;
+    QTRY_COMPARE_WITH_TIMEOUT(l.cell(2999, UiCanObjListModel::IdColumn), QString::asprintf("0x%08X", newest), kWaitMs);
     QCOMPARE(l.list.model()->rowCount(), 3000);
     QCOMPARE(l.lastVisible(), 2999);
     QCOMPARE(l.cell(2999, UiCanObjListModel::IndexColumn), QStringLiteral("2999"));
-    // The row shows the newest frame of the ring.
-    const quint32 newest = quint32(buffer().frames() - 1) & 0x7FF;
-    QCOMPARE(l.cell(2999, UiCanObjListModel::IdColumn), QString::asprintf("0x%08X", newest));
 }
 
 void tst_UiCanObjListWidget::manualScrollStays()
@@ -582,6 +654,225 @@ void tst_UiCanObjListWidget::clearEmptiesBufferAndList()
     QCOMPARE(buffer().count(), 0);
     QCOMPARE(buffer().countW(), 0);
     QCOMPARE(l.list.model()->rowCount(), 0);
+    // Frames after the clear start again at row 0.
+    numbered = 40;
+    feed(3);
+    l.list.updateList();
+    QCOMPARE(l.list.model()->rowCount(), 3);
+    QCOMPARE(l.number(0), 40);
+    QCOMPARE(l.number(2), 42);
+}
+
+void tst_UiCanObjListWidget::fullRingAutoScrollFollows()
+{
+    fillRing();
+    List l;
+    l.list.updateList();
+    QCOMPARE(l.lastVisible(), kRing - 1);
+    // The user looks at the oldest frames; the count no longer changes.
+    l.list.scrollToTop();
+    l.list.updateList();
+    QCOMPARE(l.firstVisible(), 0);
+    feed(30);
+    l.list.updateList();
+    QCOMPARE(l.list.model()->rowCount(), kRing);
+    QCOMPARE(l.lastVisible(), kRing - 1);
+    QCOMPARE(l.number(kRing - 1), kRing + 29);
+    l.checkView(kRing + 30 - (l.lastVisible() - l.firstVisible() + 1));
+}
+
+void tst_UiCanObjListWidget::fullRingManualScrollKeepsFrames_data()
+{
+    QTest::addColumn<int>("filled");  // frames in the ring of kRing before
+    QTest::addColumn<int>("top");     // row at the top of the view before
+    QTest::addColumn<int>("fed");
+    QTest::addColumn<bool>("hiddenSent");  // fed as sent frames while those are hidden
+    QTest::addColumn<int>("topAfter");
+    QTest::addColumn<int>("numberAfter");  // frame at the top after
+    QTest::newRow("frames drop off the front") << kRing << 100 << 30 << false << 70 << 100;
+    QTest::newRow("no frames") << kRing << 100 << 0 << false << 100 << 100;
+    QTest::newRow("the ring fills and drops") << 150 << 100 << 100 << false << 50 << 100;
+    QTest::newRow("the ring not yet full") << 100 << 20 << 50 << false << 20 << 20;
+    QTest::newRow("the frames in view leave") << kRing << 20 << 50 << false << 0 << 50;
+    QTest::newRow("hidden sent frames") << kRing << 100 << 30 << true << 100 << 100;
+}
+
+void tst_UiCanObjListWidget::fullRingManualScrollKeepsFrames()
+{
+    QFETCH(int, filled);
+    QFETCH(int, top);
+    QFETCH(int, fed);
+    QFETCH(bool, hiddenSent);
+    QFETCH(int, topAfter);
+    QFETCH(int, numberAfter);
+    buffer().setMaxCount(kRing);
+    feed(filled);
+    List l;
+    l.list.updateList();
+    l.list.onManualScroll();
+    l.list.verticalScrollBar()->setValue(top);
+    l.list.updateList();
+    QCOMPARE(l.firstVisible(), top);
+    QVERIFY(l.lastVisible() < kRing - 1);
+    l.checkView(top);
+
+    buffer().setHideSendFrame(hiddenSent);
+    feed(fed, 0x100, hiddenSent);
+    l.list.updateList();
+    QCOMPARE(l.firstVisible(), topAfter);
+    l.checkView(numberAfter);
+    // Without frames, nothing moves.
+    l.list.updateList();
+    QCOMPARE(l.firstVisible(), topAfter);
+    l.checkView(numberAfter);
+}
+
+void tst_UiCanObjListWidget::selectionKeepsItsFrames_data()
+{
+    QTest::addColumn<QString>("how");  // "goto", "find" or "rows"
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<int>("first");  // rows selected, the first one current
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("fed");
+    QTest::addColumn<bool>("resized");  // Buffer Setting gives the ring a new size first
+    QTest::addColumn<QList<int>>("selected");  // frames selected after
+    QTest::addColumn<int>("current");          // current frame after, -1 none
+    QTest::newRow("go to line, manual") << "goto" << true << 120 << 120 << 30 << false << QList<int>{120} << 120;
+    QTest::newRow("go to line, auto") << "goto" << false << 120 << 120 << 30 << false << QList<int>{120} << 120;
+    QTest::newRow("find, manual") << "find" << true << 120 << 120 << 30 << false << QList<int>{120} << 120;
+    QTest::newRow("find, auto") << "find" << false << 120 << 120 << 30 << false << QList<int>{120} << 120;
+    QTest::newRow("several rows") << "rows" << true << 50 << 54 << 30 << false << QList<int>{50, 51, 52, 53, 54}
+                                  << 50;
+    QTest::newRow("several rows, some leave")
+            << "rows" << true << 1 << 5 << 3 << false << QList<int>{3, 4, 5} << -1;
+    QTest::newRow("the selected frame leaves") << "goto" << true << 3 << 3 << 10 << false << QList<int>{} << -1;
+    QTest::newRow("the ring gets a new size") << "goto" << true << 120 << 120 << 10 << true << QList<int>{} << -1;
+}
+
+void tst_UiCanObjListWidget::selectionKeepsItsFrames()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, manual);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(int, fed);
+    QFETCH(bool, resized);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, current);
+    fillRing({first});
+    List l;
+    l.list.updateList();
+    if (manual)
+        l.list.onManualScroll();
+    if (how == QLatin1String("goto")) {
+        onNextModal<UiGotoLineDlg>([first](UiGotoLineDlg *d) {
+            d->findChild<QSpinBox *>(QStringLiteral("spinBox"))->setValue(first + 1);
+            d->accept();
+        });
+        l.list.onGoto();
+    } else if (how == QLatin1String("find")) {
+        l.list.selectRow(first - 10);
+        l.list.onFINDID(false, QStringLiteral("682"));
+    } else {
+        l.list.selectRow(first);
+        for (int row = first + 1; row <= last; ++row)
+            l.list.selectionModel()->select(l.list.model()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QCOMPARE(l.currentNumber(), first);
+    QCOMPARE(l.selectedNumbers().size(), last - first + 1);
+
+    if (resized)
+        buffer().setMaxCount(kRing + 100);
+    feed(fed);
+    l.list.updateList();
+    QCOMPARE(l.selectedNumbers(), selected);
+    QCOMPARE(l.currentNumber(), current);
+    if (current >= 0) {
+        const int row = l.list.currentIndex().row();
+        QCOMPARE(row, current - fed);
+        // Manual scroll keeps the frame in view; auto goes to the newest.
+        QCOMPARE(l.inView(row), manual);
+    }
+    if (!manual)
+        QCOMPARE(l.number(l.lastVisible()), numbered - 1);
+    if (resized)
+        QCOMPARE(l.list.model()->rowCount(), fed);
+}
+
+void tst_UiCanObjListWidget::findContinuesFromItsFrame_data()
+{
+    QTest::addColumn<QList<int>>("matches");  // frames with the ID searched
+    QTest::addColumn<int>("start");           // frame the first search starts from (downwards)
+    QTest::addColumn<int>("fed");
+    QTest::addColumn<bool>("up");  // the second search
+    QTest::addColumn<int>("hit");  // frame it finds
+    QTest::addColumn<int>("hitNo");
+    QTest::addColumn<int>("total");
+    QTest::newRow("down, after the shift") << QList<int>{40, 60, 80} << 50 << 30 << false << 80 << 3 << 3;
+    QTest::newRow("up, after the shift") << QList<int>{40, 60, 80} << 50 << 30 << true << 40 << 1 << 3;
+    // The first hit left the ring: down starts from the oldest frame, up
+    // from the newest.
+    QTest::newRow("down, its frame left") << QList<int>{5, 8, 60} << 0 << 8 << false << 8 << 1 << 2;
+    QTest::newRow("up, its frame left") << QList<int>{5, 8, 60} << 0 << 8 << true << 60 << 2 << 2;
+}
+
+void tst_UiCanObjListWidget::findContinuesFromItsFrame()
+{
+    QFETCH(QList<int>, matches);
+    QFETCH(int, start);
+    QFETCH(int, fed);
+    QFETCH(bool, up);
+    QFETCH(int, hit);
+    QFETCH(int, hitNo);
+    QFETCH(int, total);
+    buffer().setMaxCount(kRing);
+    for (int i = 0; i < kRing; ++i)
+        feed(1, matches.contains(i) ? 0x682 : 0x100);
+    List l;
+    l.list.updateList();
+    l.list.onManualScroll();
+    l.list.selectRow(start);
+    l.list.onFINDID(false, QStringLiteral("682"));
+    QVERIFY(l.currentNumber() > start);
+    feed(fed);
+    l.list.updateList();
+    QSignalSpy count(&l.list, &UiCanObjListWidget::onFINDCOUNT);
+    l.list.onFINDID(up, QStringLiteral("682"));
+    QCOMPARE(boxes.size(), 0);
+    QCOMPARE(l.currentNumber(), hit);
+    QCOMPARE(l.selectedNumbers(), QList<int>{hit});
+    QCOMPARE(count.count(), 1);
+    QCOMPARE(count.at(0), QVariantList({hitNo, total}));
+}
+
+void tst_UiCanObjListWidget::autoScrollGoesToNewestAtOnce_data()
+{
+    QTest::addColumn<int>("filled");
+    QTest::addColumn<int>("fed");
+    QTest::newRow("full ring") << kRing << 50;
+    QTest::newRow("ring not full") << 60 << 50;
+}
+
+void tst_UiCanObjListWidget::autoScrollGoesToNewestAtOnce()
+{
+    QFETCH(int, filled);
+    QFETCH(int, fed);
+    buffer().setMaxCount(kRing);
+    feed(filled);
+    List l;
+    l.list.updateList();
+    l.list.onManualScroll();
+    l.list.scrollToLine(filled / 2);
+    feed(fed);
+    l.list.updateList();
+    QVERIFY(l.inView(l.list.currentIndex().row()));
+    QVERIFY(l.lastVisible() < l.list.model()->rowCount() - 1);
+    // No tick between the press and the check.
+    l.list.onAutoScroll();
+    QVERIFY(l.list.followsNewest());
+    QCOMPARE(l.lastVisible(), l.list.model()->rowCount() - 1);
+    QCOMPARE(l.number(l.lastVisible()), numbered - 1);
 }
 
 MEROVAST_GUI_TEST_MAIN(tst_UiCanObjListWidget)

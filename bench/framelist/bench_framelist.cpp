@@ -1,10 +1,13 @@
 // Frame-list refresh cost on the GUI thread: a full display ring (30000
 // frames by default) while a feeder thread adds frames at a steady rate.
 // Each refresh is one tick (updateList) and the synchronous repaint of the
-// rows in view; both are timed in thread CPU time and wall time.
+// rows in view; both are timed in thread CPU time and wall time. The list
+// follows the newest frame, or with --manual keeps five selected frames in
+// view while the full ring drops the oldest (chosen again near the newest
+// whenever they left it).
 //
 //   bench_framelist [--rate FPS] [--refreshes N] [--rows R] [--ring N] [--watch] [--decimal]
-//                   [--screenshot FILE.png [--chinese]]
+//                   [--manual] [--screenshot FILE.png [--chinese]]
 //
 // Exits with 1 when a refresh with its repaint costs 2 ms or more on
 // average. --screenshot runs the list on its own timer for a second under
@@ -103,6 +106,7 @@ int main(int argc, char *argv[])
     int ring = UlBuffer::DefaultMaxCount;
     bool watch = false;
     bool decimal = false;
+    bool manual = false;
     const char *screenshot = nullptr;
     bool chinese = false;
     for (int i = 1; i < argc; ++i) {
@@ -119,6 +123,8 @@ int main(int argc, char *argv[])
             watch = true;
         else if (!std::strcmp(argv[i], "--decimal"))
             decimal = true;
+        else if (!std::strcmp(argv[i], "--manual"))
+            manual = true;
         else if (!std::strcmp(argv[i], "--screenshot") && hasValue)
             screenshot = argv[++i];
         else if (!std::strcmp(argv[i], "--chinese"))
@@ -126,7 +132,7 @@ int main(int argc, char *argv[])
         else {
             std::fprintf(stderr,
                          "usage: %s [--rate FPS] [--refreshes N] [--rows R] [--ring N] [--watch] [--decimal]"
-                         " [--screenshot FILE.png [--chinese]]\n",
+                         " [--manual] [--screenshot FILE.png [--chinese]]\n",
                          argv[0]);
             return 2;
         }
@@ -199,10 +205,19 @@ int main(int argc, char *argv[])
         return saved ? 0 : 1;
     }
 
+    if (manual)
+        list.onManualScroll();
     Stats tickCpu, tickWall, refreshCpu, refreshWall;
     for (int i = 0; i < refreshes; ++i) {
         QThread::msleep(5);
         QCoreApplication::processEvents();
+        if (manual && !list.selectionModel()->hasSelection()) {
+            const int newest = list.model()->rowCount() - 1;
+            list.scrollToLine(newest - 10);
+            for (int row = newest - 14; row < newest - 10; ++row)
+                list.selectionModel()->select(list.model()->index(row, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
         const double cpu0 = threadCpuMs();
         const double wall0 = wallMs();
         list.updateList();
@@ -220,9 +235,9 @@ int main(int argc, char *argv[])
     feeder.join();
 
     const int shown = list.rowAt(list.viewport()->height() - 1) - list.rowAt(0) + 1;
-    std::printf("ring %d frames (%s), %d rows in view, %d refreshes, feeding %d frames/s (%u fed)\n",
-                list.model()->rowCount(), watch ? "watch list" : "display ring", shown, refreshes, rate,
-                fed.load() - quint32(ring));
+    std::printf("ring %d frames (%s), %d rows in view, %s, %d refreshes, feeding %d frames/s (%u fed)\n",
+                list.model()->rowCount(), watch ? "watch list" : "display ring", shown,
+                manual ? "manual scroll" : "auto scroll", refreshes, rate, fed.load() - quint32(ring));
     tickCpu.print("tick (updateList), thread CPU");
     tickWall.print("tick (updateList), wall");
     refreshCpu.print("tick + repaint, thread CPU");

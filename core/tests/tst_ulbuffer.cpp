@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <thread>
 #include <vector>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void waitingTakeWakesOnFrame();
     void resetRacesRealTimeSaveReader();
     void snapshotStaysAsTaken();
+    void ringSpanCountsFramesLeavingFront();
+    void framesBySequenceWhileFilling();
 };
 
 static VCI_CAN_OBJ frame(uint32_t id, std::initializer_list<uint8_t> data = {}, uint8_t ext = 0,
@@ -646,6 +649,105 @@ void tst_UlBuffer::snapshotStaysAsTaken()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(frames[std::size_t(i)].obj.ID, uint32_t(i + 1));
     QCOMPARE(idAt(buffer, 0), 3u);
+}
+
+void tst_UlBuffer::ringSpanCountsFramesLeavingFront()
+{
+    // Frames are numbered as they enter the ring; the span's first number
+    // moves on by every frame that leaves its front, however it leaves.
+    UlBuffer &buffer = UlBuffer::instance(2);
+    buffer.setMaxCount(3);
+    const qint64 base = buffer.ringSpan().first;
+    QCOMPARE(buffer.ringSpan().count, 0);
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        qint64 first;  // after base
+        int count;
+        uint32_t oldest;
+    };
+    const Step steps[] = {
+            {"three fill the ring", [&] { for (uint32_t id : {0xA, 0xB, 0xC}) add(buffer, frame(id)); }, 0, 3, 0xA},
+            {"two more drop two", [&] { for (uint32_t id : {0xD, 0xE}) add(buffer, frame(id)); }, 2, 3, 0xC},
+            {"a hidden sent frame is not stored",
+             [&] {
+                 buffer.setHideSendFrame(true);
+                 add(buffer, frame(0xF), true);
+                 buffer.setHideSendFrame(false);
+             },
+             2, 3, 0xC},
+            {"a sent frame", [&] { add(buffer, frame(0x10), true); }, 3, 3, 0xD},
+            {"clear", [&] { buffer.clear(); }, 6, 0, 0},
+            {"a frame after clear", [&] { add(buffer, frame(0x11)); }, 6, 1, 0x11},
+            {"the same capacity keeps the ring", [&] { buffer.setMaxCount(3); }, 6, 1, 0x11},
+            {"a new capacity empties it", [&] { buffer.setMaxCount(10); }, 7, 0, 0},
+            {"two frames", [&] { for (uint32_t id : {0x12, 0x13}) add(buffer, frame(id)); }, 7, 2, 0x12},
+            {"a lower capacity keeps the size",
+             [&] {
+                 buffer.init(1);
+                 add(buffer, frame(0x14));
+             },
+             8, 2, 0x13},
+            {"reset", [&] { buffer.reset(); }, 10, 0, 0},
+    };
+    for (const Step &step : steps) {
+        step.act();
+        const UlBuffer::RingSpan span = buffer.ringSpan();
+        QVERIFY2(span.first == base + step.first, step.what);
+        QVERIFY2(span.count == step.count, step.what);
+        QVERIFY2(buffer.getFrameBySequence(span.first - 1).isEmpty(), step.what);
+        QVERIFY2(buffer.getFrameBySequence(span.first + span.count).isEmpty(), step.what);
+        if (step.count == 0)
+            continue;
+        const CanObjStr oldest = buffer.getFrameBySequence(span.first);
+        QVERIFY2(oldest.id.trimmed().toUInt(nullptr, 16) == step.oldest, step.what);
+        QVERIFY2(oldest.index == QLatin1String("0"), step.what);
+        const CanObjStr newest = buffer.getFrameBySequence(span.first + span.count - 1);
+        QVERIFY2(newest.index == QString::number(span.count - 1), step.what);
+    }
+}
+
+void tst_UlBuffer::framesBySequenceWhileFilling()
+{
+    // A writer numbers its frames in their IDs while the ring drops the
+    // oldest; every frame read by its sequence number is the one numbered
+    // so, and the span never goes back.
+    UlBuffer &buffer = UlBuffer::instance(2);
+    buffer.setMaxCount(100);
+    const qint64 base = buffer.ringSpan().first;
+    constexpr uint32_t total = 200000;
+    std::atomic<bool> writing{true};
+    std::thread writer([&] {
+        VCI_CAN_OBJ batch[32];
+        for (uint32_t id = 0; id < total;) {
+            const int n = int(qMin<uint32_t>(32, total - id));
+            for (int i = 0; i < n; ++i, ++id)
+                batch[i] = frame(id);
+            buffer.addFrame(batch, n, false);
+        }
+        writing = false;
+    });
+    qint64 lastFirst = base;
+    int wrong = 0;
+    int read = 0;
+    while (writing || read == 0) {
+        const UlBuffer::RingSpan span = buffer.ringSpan();
+        if (span.first < lastFirst || span.count > 100)
+            ++wrong;
+        lastFirst = span.first;
+        for (const qint64 sequence : {span.first, span.first + span.count / 2, span.first + span.count - 1}) {
+            const CanObjStr f = buffer.getFrameBySequence(sequence);
+            if (f.isEmpty())
+                continue;
+            ++read;
+            if (f.id.trimmed().toUInt(nullptr, 16) != uint32_t(sequence - base))
+                ++wrong;
+        }
+    }
+    writer.join();
+    QCOMPARE(wrong, 0);
+    QVERIFY(read > 0);
+    QCOMPARE(buffer.ringSpan().first, base + total - 100);
 }
 
 QTEST_GUILESS_MAIN(tst_UlBuffer)
