@@ -78,15 +78,29 @@ bool openTwo()
     return VCI_OpenDevice(kTwo, 0, 0) == 1 && startChannel(kTwo, 0) && startChannel(kTwo, 1);
 }
 
-// The next error record of the channel, waiting up to 5 s for one.
+// The next error record of the channel, waiting up to kWaitMs for one.
 VCI_ERR_INFO nextError(uint32_t channel)
 {
     VCI_ERR_INFO e{};
     QElapsedTimer timer;
     timer.start();
-    while (VCI_ReadErrInfo(kTwo, 0, channel, &e) != 1 && timer.elapsed() < 5000)
+    while (VCI_ReadErrInfo(kTwo, 0, channel, &e) != 1 && timer.elapsed() < kWaitMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return e;
+}
+
+// Holds the board's interrupt and the time-outs of its notification waits
+// until the receive thread waits: from then on it runs no round until
+// releaseReceiveThread(). False when it did not wait within kWaitMs.
+bool holdReceiveThread()
+{
+    return PLXSIM_HoldInterrupt(0, 1) && PLXSIM_HoldTimeouts(0, 1)
+        && QTest::qWaitFor([] { return PLXSIM_NotificationWaiters(0) == 1; }, kWaitMs);
+}
+
+bool releaseReceiveThread()
+{
+    return PLXSIM_HoldInterrupt(0, 0) + PLXSIM_HoldTimeouts(0, 0) == 2;
 }
 
 } // namespace
@@ -499,17 +513,9 @@ void TestBoardDriver::overrunWithFramesInOneRound()
     VCI_CAN_OBJ burst[6];
     for (uint32_t i = 0; i < 6; ++i)
         burst[i] = frame(0x100 + i, {1, 2, 3, 4, 5, 6, 7, 8});
-    // The receive thread's own 100 ms round may fall into the 1.5 ms of
-    // the burst and take a frame early: then the burst is tried again.
-    uint32_t stored = 0;
-    for (int attempt = 0; attempt < 5 && stored != 5; ++attempt) {
-        VCI_ClearBuffer(kTwo, 0, 0);
-        QVERIFY(startChannel(kTwo, 0));
-        QVERIFY(PLXSIM_HoldInterrupt(0, 1));
-        stored = PLXSIM_SendFrames(0, kRate, burst, 6);
-        QVERIFY(PLXSIM_HoldInterrupt(0, 0));
-    }
-    QCOMPARE(stored, 5u);
+    QVERIFY(holdReceiveThread());
+    QCOMPARE(PLXSIM_SendFrames(0, kRate, burst, 6), 5u);
+    QVERIFY(releaseReceiveThread());
     QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 0), 5u, kWaitMs);
     QCOMPARE(nextError(0).ErrorCode, uint32_t(VCI_ERR_RX_OVERRUN));
     QTRY_COMPARE_WITH_TIMEOUT(peek(0, SR) & 0x02, 0, kWaitMs);
@@ -545,16 +551,13 @@ void TestBoardDriver::clearBufferKeepsTheModeAndEmptiesTheStores()
     QVERIFY(startChannel(kTwo, 0, config(1)));
     // A frame and a bus error filed in one round of the receive thread,
     // which then waits again: both stores hold something.
-    QVERIFY(PLXSIM_HoldInterrupt(0, 1));
-    QVERIFY(PLXSIM_HoldTimeouts(0, 1));
-    QTRY_COMPARE_WITH_TIMEOUT(PLXSIM_NotificationWaiters(0), 1u, kWaitMs);
+    QVERIFY(holdReceiveThread());
     const VCI_CAN_OBJ f = frame(0x321, {1});
     QCOMPARE(PLXSIM_SendFrames(0, kRate, &f, 1), 1u);
     QVERIFY(PLXSIM_BusError(0, 0, 0x08));
     PLXSIM_STATS before{}, now{};
     QVERIFY(PLXSIM_GetStats(0, PLXSIM_BOARD, &before));
-    QVERIFY(PLXSIM_HoldInterrupt(0, 0));
-    QVERIFY(PLXSIM_HoldTimeouts(0, 0));
+    QVERIFY(releaseReceiveThread());
     QTRY_VERIFY_WITH_TIMEOUT(PLXSIM_GetStats(0, PLXSIM_BOARD, &now) && now.interrupts > before.interrupts
                 && VCI_GetReceiveNum(kTwo, 0, 0) == 1 && PLXSIM_NotificationWaiters(0) == 1, kWaitMs);
     QCOMPARE(VCI_ClearBuffer(kTwo, 0, 0), 1u);
@@ -715,26 +718,35 @@ void TestBoardDriver::trafficWhileTransmittingAndReadingStatus()
 }
 
 // Close while a transmit waits on a bus nobody acknowledges: the close
-// ends the transmit and returns; nothing is touched after the unmap.
+// ends the transmit in the attempt it finds (of the three the frame gets)
+// and returns; nothing is touched after the unmap.
 void TestBoardDriver::closeWhileTransmitBlocked()
 {
     QCOMPARE(VCI_OpenDevice(kTwo, 0, 0), 1u);
     QVERIFY(startChannel(kTwo, 0));
     QVERIFY(PLXSIM_SetAcknowledge(0, 0));
+    PLXSIM_STATS before{}, after{};
+    QVERIFY(PLXSIM_GetStats(0, 0, &before));
     std::atomic<uint32_t> sent{99};
+    std::atomic<bool> returned{false};
     std::thread sender([&] {
         VCI_CAN_OBJ frames[100];
         for (auto &f : frames)
             f = frame(0x66, {1});
         sent = VCI_Transmit(kTwo, 0, 0, frames, 100);
+        returned = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    while (!(peek(0, SR) & 0x20) && !returned) // the first attempt is on the bus
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(VCI_CloseDevice(kTwo, 0), 1u);
     sender.join();
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed()))); // no hang
     QCOMPARE(sent.load(), 0u);
+    QVERIFY(PLXSIM_GetStats(0, 0, &after));
+    QVERIFY2(after.requested - before.requested < 3,
+             qPrintable(QStringLiteral("%1 attempts").arg(after.requested - before.requested)));
     VCI_CAN_OBJ f = frame(1);
     QCOMPARE(VCI_Transmit(kTwo, 0, 0, &f, 1), 0u);
 }
@@ -863,8 +875,7 @@ void TestBoardDriver::slowTransmitBesideReceiver()
     QStringList trials;
     bool besidePolls = false;
     for (int trial = 0; trial < 3 && !besidePolls; ++trial) {
-        QVERIFY(PLXSIM_HoldInterrupt(0, 1));
-        QVERIFY(PLXSIM_HoldTimeouts(0, 1));
+        QVERIFY(holdReceiveThread());
         for (int i = 0; i < 32; ++i)
             QVERIFY(PLXSIM_BusError(0, 1, 0x08));
         QVERIFY(peek(1, SR) & 0x80);
@@ -906,21 +917,12 @@ void TestBoardDriver::roundTakesEveryWaitingFrame()
     for (uint32_t i = 0; i < 5; ++i)
         burst[i] = frame(0x200 + i, {1, 2, 3, 4, 5, 6, 7, 8});
     PLXSIM_STATS before{}, after{};
-    // As in the overrun test: a 100 ms round of the thread's own may fall
-    // into the burst; then it is tried again.
-    uint32_t waiting = 0;
-    for (int attempt = 0; attempt < 5 && waiting != 5; ++attempt) {
-        for (uint32_t ch : {0u, 1u}) {
-            VCI_CAN_OBJ drain[32];
-            QTRY_VERIFY_WITH_TIMEOUT(VCI_Receive(kTwo, 0, ch, drain, 32, 0) == 0 && peek(ch, 29) == 0, kWaitMs);
-        }
-        QVERIFY(PLXSIM_HoldInterrupt(0, 1));
-        QCOMPARE(PLXSIM_SendFrames(0, kRate, burst, 5), 5u);
-        waiting = peek(0, 29);
-        QVERIFY(PLXSIM_GetStats(0, PLXSIM_BOARD, &before));
-        QVERIFY(PLXSIM_HoldInterrupt(0, 0));
-    }
-    QCOMPARE(waiting, 5u);
+    QVERIFY(holdReceiveThread());
+    QCOMPARE(PLXSIM_SendFrames(0, kRate, burst, 5), 5u);
+    for (uint32_t ch : {0u, 1u})
+        QCOMPARE(peek(ch, 29), uint8_t(5)); // all still in the FIFO
+    QVERIFY(PLXSIM_GetStats(0, PLXSIM_BOARD, &before));
+    QVERIFY(releaseReceiveThread());
     QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 0), 5u, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(VCI_GetReceiveNum(kTwo, 0, 1), 5u, kWaitMs);
     QVERIFY(PLXSIM_GetStats(0, PLXSIM_BOARD, &after));

@@ -2,6 +2,7 @@
 // an open that cannot reach the board fails and says why on stderr, and a
 // UIO node that hangs up ends the receive thread instead of spinning.
 #include "plxtest.h"
+#include "testwait.h"
 #include "vciexports.h"
 
 #include <QtTest>
@@ -160,7 +161,7 @@ void TestBoardLinux::hungUpNodeEndsTheReceiveThread()
         QElapsedTimer timer;
         timer.start();
         for (uint32_t ch = 0; ch < 2; ++ch) {
-            while (VCI_ReadErrInfo(kType, 0, ch, &errors[ch]) != 1 && timer.elapsed() < 5000)
+            while (VCI_ReadErrInfo(kType, 0, ch, &errors[ch]) != 1 && timer.elapsed() < kWaitMs)
                 QTest::qSleep(1);
         }
     });
@@ -174,9 +175,9 @@ void TestBoardLinux::hungUpNodeEndsTheReceiveThread()
                                  "nothing more"}));
 
     // Nothing spins on the dead node: the process idles while it sleeps
-    // (a spinning receive thread would take the whole half second).
+    // (a spinning receive thread would take most of the second).
     const double before = processCpuSeconds();
-    QTest::qSleep(500);
+    QTest::qSleep(1000);
     const double used = processCpuSeconds() - before;
     QVERIFY2(used < 0.15, qPrintable(QString::number(used)));
 

@@ -210,12 +210,12 @@ void TestCWrapPlxPCI::notification()
     QCOMPARE(board.registerNotification(irq), uint32_t(PLX_STATUS_OK));
     QCOMPARE(board.enableInterrupt(irq), uint32_t(PLX_STATUS_OK));
     QCOMPARE(board.waitNotification(10), uint32_t(PLX_STATUS_TIMEOUT));
-    // The cancel comes once the wait has begun and ends it long before its
-    // 10 s time-out (5 s for a loaded machine).
+    // The cancel comes once the wait has begun and ends it within 5 s,
+    // where a wait left to its time-out takes 60 s.
     uint32_t waited = 0;
     QElapsedTimer timer;
     timer.start();
-    std::thread waiter([&] { waited = board.waitNotification(10000); });
+    std::thread waiter([&] { waited = board.waitNotification(60000); });
     QTRY_COMPARE_WITH_TIMEOUT(PLXSIM_NotificationWaiters(0), 1u, kWaitMs);
     board.cancelNotification();
     waiter.join();

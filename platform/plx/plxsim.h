@@ -96,8 +96,8 @@ PLXSIM_EXPORT uint32_t PLXSIM_PeekRegister(uint32_t board, uint32_t controller, 
 PLXSIM_EXPORT uint32_t PLXSIM_NotificationWaiters(uint32_t board);
 // Holds the time-outs of the board's notification waits (1): a wait ends
 // only by an interrupt let through or a cancel, as if its host never got
-// to run the time-out; released (0), a wait past its time-out ends with
-// it. With PLXSIM_HoldInterrupt, a test keeps a driver from any round of
+// to run the time-out, also one that began before the hold; released (0),
+// a wait past its time-out ends with it. With PLXSIM_HoldInterrupt, a test keeps a driver from any round of
 // its receive thread until it lets go. Returns 1 or 0.
 PLXSIM_EXPORT uint32_t PLXSIM_HoldTimeouts(uint32_t board, uint32_t hold);
 

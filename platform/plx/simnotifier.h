@@ -2,7 +2,9 @@
 // board signals on its interrupt, and a cancel that sticks. A waiter also
 // keeps the board's bus time: it wakes when the next frame on the bus
 // ends and lets the board raise the interrupt for it (the clock), so that
-// the interrupt comes on time however late other threads look.
+// the interrupt comes on time however late other threads look; at its
+// time-out it looks once more, so that a waiter held up past it still
+// gets an interrupt raised before then, as from a real board.
 #pragma once
 
 #include "plxnotifier.h"

@@ -31,7 +31,7 @@ std::vector<VCI_CAN_OBJ> numbered(uint32_t n, uint32_t id)
 }
 
 // Takes frames from ch until n arrived or timeoutMs passed.
-std::vector<VCI_CAN_OBJ> collect(uint32_t type, uint32_t ch, uint32_t n, int timeoutMs = 10000)
+std::vector<VCI_CAN_OBJ> collect(uint32_t type, uint32_t ch, uint32_t n, int timeoutMs = kWaitMs)
 {
     std::vector<VCI_CAN_OBJ> got(n);
     uint32_t have = 0;
@@ -56,22 +56,22 @@ double busNsOf(const VCI_CAN_OBJ *frames, uint32_t n, uint32_t bitRate)
 // has a frame waiting whenever the bus goes free and wins every round:
 // frames queued meanwhile wait until the node stops, and then all of them
 // take part in arbitration at once. True once channel 0 (started at
-// bitRate) heard the node's first frame, within 10 s.
+// bitRate) heard the node's first frame, within kWaitMs.
 bool holdBus(uint32_t type, uint32_t bitRate)
 {
     return VCISIM_SetBackgroundTraffic(type, 0, bitRate, 0x000, 1000000) == 1
-        && QTest::qWaitFor([type] { return stats(type, 0, 0).generated != 0; }, 10000);
+        && QTest::qWaitFor([type] { return stats(type, 0, 0).generated != 0; }, kWaitMs);
 }
 
 // Stops the node of holdBus once the bus thread has come past the present:
 // the bus counts what it handed out under its lock and, in the same hold,
 // takes the bus up to that moment, so after a count changed the node's
 // frame on the bus ends after everything queued until now. False after
-// 10 s without a change.
+// kWaitMs without a change.
 bool releaseBus(uint32_t type, uint32_t bitRate)
 {
     const quint64 carried = stats(type, 0, 0).carried;
-    return QTest::qWaitFor([type, carried] { return stats(type, 0, 0).carried != carried; }, 10000)
+    return QTest::qWaitFor([type, carried] { return stats(type, 0, 0).carried != carried; }, kWaitMs)
         && VCISIM_SetBackgroundTraffic(type, 0, bitRate, 0x000, 0) == 1;
 }
 
@@ -272,7 +272,7 @@ void tst_SimBus::dataLenClampedTo8()
     f.DataLen = 15;
     QCOMPARE(VCI_Transmit(kType, 0, 0, &f, 1), 1u);
     VCI_CAN_OBJ got{};
-    QCOMPARE(VCI_Receive(kType, 0, 1, &got, 1, 5000), 1u);
+    QCOMPARE(VCI_Receive(kType, 0, 1, &got, 1, kWaitMs), 1u);
     QCOMPARE(got.DataLen, uint8_t(8));
     QCOMPARE(got.Data[7], uint8_t(8));
     QCOMPARE(f.DataLen, uint8_t(15)); // the caller's array is not written
@@ -344,13 +344,14 @@ void tst_SimBus::receiveWaitsForFirstFrame()
         VCI_CAN_OBJ f = frame(0x55);
         VCI_Transmit(kType, 0, 0, &f, 1);
     });
+    // A wait that ran to its end would take 30 s.
     VCI_CAN_OBJ got{};
-    const uint32_t n = VCI_Receive(kType, 0, 1, &got, 1, 5000);
+    const uint32_t n = VCI_Receive(kType, 0, 1, &got, 1, 30000);
     const qint64 ms = timer.elapsed();
     sender.join();
     QCOMPARE(n, 1u);
     QCOMPARE(got.ID, 0x55u);
-    QVERIFY2(ms < 4000, qPrintable(QString::number(ms))); // woke on the frame
+    QVERIFY2(ms < 5000, qPrintable(QString::number(ms))); // woke on the frame
     QVERIFY2(ms >= 30, qPrintable(QString::number(ms))); // not before it was sent
 }
 
@@ -378,45 +379,71 @@ void tst_SimBus::injectedFramesSkipRateCheck()
     QCOMPARE(VCISIM_InjectFrames(kType, 0, 0, nullptr, 2), 0u);
 }
 
-// 1,000 8-byte frames at 500 kbit/s from one channel: they take their bus
-// time, back to back, and arrive in order, each stamped at its end.
+// Frames that wait for the bus follow one another without a gap, each
+// stamped at the end of its bus time, however late the host runs the bus
+// thread: a full transmit queue, filled while a node of higher priority
+// holds the bus, goes out back to back once it lets go. Sent without a
+// hold, with the sender refilling the queue as it drains (a host that
+// falls behind leaves the bus idle meanwhile), frames arrive complete, in
+// order and never closer than their bus time. How close a sender comes to
+// back to back in real time is measured by bench_simbus.
 void tst_SimBus::busTimeBackToBack()
 {
     const uint32_t t = VCI_KELMO_USB2;
-    // At 125 kbit/s the sender, woken to refill its queue when 32 of its
-    // 256 frames have left, has 235 ms before the queue runs dry: a loaded
-    // machine (load 19 on 8 cores) once took over 80 ms, longer than the
-    // 56 ms it has at 500 kbit/s.
-    QVERIFY(openAndStart(t, 0, {0, 1}, config(kBtr0_125k, kBtr1_125k)));
-    const uint32_t n = 1000;
+    const uint32_t rate = 500000;
+    QVERIFY(openAndStart(t, 0, {0, 1}));
+    const uint32_t n = 1000, queued = VCISIM_TX_QUEUE_DEPTH;
     std::vector<VCI_CAN_OBJ> frames = numbered(n, 0x123);
-    const double busNs = busNsOf(frames.data(), n, 125000);
+    QVERIFY(holdBus(t, rate));
+    QCOMPARE(VCI_Transmit(t, 0, 0, frames.data(), queued), queued);
+    QVERIFY(releaseBus(t, rate));
+    QTRY_COMPARE_WITH_TIMEOUT(heardBesidesBackground(t, 1), quint64(queued), kWaitMs);
+    const uint32_t total = uint32_t(stats(t, 0, 1).received);
+    std::vector<VCI_CAN_OBJ> got = collect(t, 1, total);
+    QCOMPARE(uint32_t(got.size()), total);
+    const uint32_t held = total - queued;
+    QVERIFY(held > 0);
+    QCOMPARE(got[held - 1].ID, 0u); // the node's last frame
+    // Stamps are in 0.1 ms and cut down: each is its frame's bus time after
+    // the one before within one unit, and so is the whole span.
+    for (uint32_t i = held; i < total; ++i) {
+        QCOMPARE(seqOf(got[i]), i - held);
+        const double gapNs = double(got[i].DeviceTime - got[i - 1].DeviceTime) * 100000.0;
+        const double frameNs = double(FrameBits::durationNs(got[i], rate));
+        QVERIFY2(qAbs(gapNs - frameNs) < 100000.0,
+                 qPrintable(QStringLiteral("frame %1: %2 ns after the one before, %3 ns of bus time")
+                                .arg(i - held)
+                                .arg(gapNs)
+                                .arg(frameNs)));
+    }
+    const double stampedNs = double(got[total - 1].DeviceTime - got[held - 1].DeviceTime) * 100000.0;
+    const double heldBusNs = busNsOf(got.data() + held, queued, rate);
+    QVERIFY2(qAbs(stampedNs - heldBusNs) < 100000.0,
+             qPrintable(QStringLiteral("%1 ns stamped for %2 ns of bus time").arg(stampedNs).arg(heldBusNs)));
+
+    const uint32_t rest = n - queued;
+    const double restBusNs = busNsOf(frames.data() + queued, rest, rate);
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(sendAll(t, 0, 0, frames.data(), n));
-    const std::vector<VCI_CAN_OBJ> got = collect(t, 1, n);
+    QVERIFY(sendAll(t, 0, 0, frames.data() + queued, rest));
+    got = collect(t, 1, rest);
     const double wallNs = double(timer.nsecsElapsed());
-    QCOMPARE(uint32_t(got.size()), n);
-    // The device clock: from the end of the first frame to the end of the
-    // last the bus carried frames 2..n without a gap; stamps are in 0.1 ms
-    // and cut down, so each gap is its frame's bus time within one unit.
-    double spanNs = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        QCOMPARE(seqOf(got[i]), i);
+    QCOMPARE(uint32_t(got.size()), rest);
+    for (uint32_t i = 0; i < rest; ++i) {
+        QCOMPARE(seqOf(got[i]), queued + i);
         if (i == 0)
             continue;
         const double gapNs = double(got[i].DeviceTime - got[i - 1].DeviceTime) * 100000.0;
-        const double frameNs = double(FrameBits::durationNs(frames[i], 125000));
-        QVERIFY2(gapNs > frameNs - 100000.0 && gapNs < frameNs + 100000.0,
-                 qPrintable(QStringLiteral("frame %1: %2 ns after the previous one").arg(i).arg(gapNs)));
-        spanNs += frameNs;
+        const double frameNs = double(FrameBits::durationNs(got[i], rate));
+        QVERIFY2(gapNs > frameNs - 100000.0,
+                 qPrintable(QStringLiteral("frame %1: %2 ns after the one before, %3 ns of bus time")
+                                .arg(queued + i)
+                                .arg(gapNs)
+                                .arg(frameNs)));
     }
-    const double stampedNs = double(got[n - 1].DeviceTime - got[0].DeviceTime) * 100000.0;
-    QVERIFY2(stampedNs >= 0.9 * spanNs && stampedNs <= 1.1 * spanNs, qPrintable(QString::number(stampedNs)));
-    // The wall clock: never faster than the bus; on a loaded machine the
-    // hand-out may come up to 200 ms late on top of the 10 %.
-    QVERIFY2(wallNs >= 0.9 * busNs && wallNs <= 1.1 * busNs + 200e6,
-             qPrintable(QStringLiteral("%1 ms for %2 ms of bus time").arg(wallNs / 1e6).arg(busNs / 1e6)));
+    // One frame at a time: the wall clock passed their bus time.
+    QVERIFY2(wallNs >= restBusNs,
+             qPrintable(QStringLiteral("%1 ms for %2 ms of bus time").arg(wallNs / 1e6).arg(restBusNs / 1e6)));
 }
 
 void tst_SimBus::arbitration_data()
@@ -542,11 +569,13 @@ void tst_SimBus::fullQueueReturnsFewer()
     const uint32_t t = VCI_KELMO_USB2;
     QVERIFY(openAndStart(t, 0, {0, 1}, config(kBtr0_125k, kBtr1_125k)));
     // At 125 kbit/s an 8-byte frame takes about 1 ms: a queue of 256 and
-    // 100 ms of waiting take a few hundred of 2,000.
-    std::vector<VCI_CAN_OBJ> frames = numbered(2000, 0x100);
+    // 100 ms of waiting take a few hundred of 8,000; a call that waited
+    // for room for all of them would take over 7 s.
+    const uint32_t asked = 8000;
+    std::vector<VCI_CAN_OBJ> frames = numbered(asked, 0x100);
     QElapsedTimer timer;
     timer.start();
-    const uint32_t n = VCI_Transmit(t, 0, 0, frames.data(), 2000);
+    const uint32_t n = VCI_Transmit(t, 0, 0, frames.data(), asked);
     const qint64 callNs = timer.nsecsElapsed();
     // Beyond the queue it took the room of frames that went on the bus
     // during the call; all but the last of them had ended by its return.
@@ -554,9 +583,9 @@ void tst_SimBus::fullQueueReturnsFewer()
     const uint32_t left = n - VCISIM_TX_QUEUE_DEPTH;
     QVERIFY2(left == 0 || busNsOf(frames.data(), left - 1, 125000) <= double(callNs),
              qPrintable(QStringLiteral("%1 frames in %2 ms").arg(n).arg(callNs / 1e6)));
-    // The bound, and 500 ms for a loaded machine.
-    QVERIFY2(callNs >= (VCISIM_TX_WAIT_MS - 5) * 1e6 && callNs <= (VCISIM_TX_WAIT_MS + 500) * 1e6,
-             qPrintable(QString::number(callNs / 1e6)));
+    // It waited, and gave up long before the bus made room for all.
+    QVERIFY2(n < asked && callNs >= (VCISIM_TX_WAIT_MS - 5) * 1e6 && callNs < 1.5e9,
+             qPrintable(QStringLiteral("%1 frames in %2 ms").arg(n).arg(callNs / 1e6)));
     QCOMPARE(stats(t, 0, 0).transmitted, quint64(n));
     const std::vector<VCI_CAN_OBJ> got = collect(t, 1, n);
     QCOMPARE(uint32_t(got.size()), n);
@@ -566,12 +595,14 @@ void tst_SimBus::fullQueueReturnsFewer()
     QCOMPARE(VCI_GetReceiveNum(t, 0, 1), 0u); // nothing beyond what was taken
 
     // A node of higher priority that fills the bus: the queue never drains
-    // and a call on the full queue takes nothing, within the bound.
+    // and a call on the full queue takes nothing and returns, where one
+    // without its bound would wait for good.
     QVERIFY(holdBus(t, 125000));
     QCOMPARE(VCI_Transmit(t, 0, 0, frames.data(), VCISIM_TX_QUEUE_DEPTH), VCISIM_TX_QUEUE_DEPTH);
     timer.restart();
     QCOMPARE(VCI_Transmit(t, 0, 0, frames.data(), 1), 0u);
-    QVERIFY2(timer.elapsed() <= VCISIM_TX_WAIT_MS + 500, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() >= VCISIM_TX_WAIT_MS - 5 && timer.elapsed() < 5000,
+             qPrintable(QString::number(timer.elapsed())));
 }
 
 void tst_SimBus::resetDropsQueuedFrames()
@@ -658,12 +689,21 @@ void tst_SimBus::overloadSwitch()
         QCOMPARE(VCISIM_InjectFrames(t, 0, 1, frames.data(), 10), 10u);
         QCOMPARE(VCI_GetReceiveNum(t, 0, 1), 5010u);
         // A node asked for far more than the bus carries is heard at its
-        // rate: 5,000 frames within 4 s, for which the bus would need
-        // 4.4 s (111 bits each at least).
+        // rate: 5,000 of its frames (0.25 s at 20,000 frames/s) stamped
+        // within less than half the bus time they would need (over 4.4 s).
         QCOMPARE(VCISIM_SetBackgroundTraffic(t, 0, 125000, 0x7FF, 20000), 1u);
-        QTRY_VERIFY_WITH_TIMEOUT(stats(t, 0, 1).generated >= 5000, 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(stats(t, 0, 1).generated >= 5000, kWaitMs);
+        std::vector<VCI_CAN_OBJ> heard = collect(t, 1, 5010 + 5000);
+        QCOMPARE(heard.size(), size_t(5010 + 5000));
+        heard.erase(heard.begin(), heard.begin() + 5010);
+        QCOMPARE(heard.front().ID, 0x7FFu);
+        const double stampedNs = double(heard.back().DeviceTime - heard.front().DeviceTime) * 100000.0;
+        const double busNs = busNsOf(heard.data() + 1, 4999, 125000);
+        QVERIFY2(stampedNs < busNs / 2,
+                 qPrintable(QStringLiteral("%1 ms stamped, %2 ms of bus time").arg(stampedNs / 1e6).arg(busNs / 1e6)));
     } else {
-        QVERIFY(n < 1000);
+        // The queue and its 100 ms wait take a few hundred, never all.
+        QVERIFY(n < 5000);
         // Each frame ended at its bus time, none inside the call.
         const uint32_t heard = VCI_GetReceiveNum(t, 0, 1);
         QVERIFY2(busNsOf(frames.data(), heard, 125000) <= double(timer.nsecsElapsed()),
@@ -676,7 +716,7 @@ void tst_SimBus::overloadSwitch()
     QCOMPARE(VCI_Transmit(t, 0, 0, frames.data(), 5000) == 5000u, overload && call);
     VCISIM_ResetAll();
     QVERIFY(openAndStart(t, 0, {0, 1}, config(kBtr0_125k, kBtr1_125k)));
-    QVERIFY(VCI_Transmit(t, 0, 0, frames.data(), 5000) < 1000u);
+    QVERIFY(VCI_Transmit(t, 0, 0, frames.data(), 5000) < 5000u);
     QCOMPARE(VCISIM_SetOverload(t, 8, 1), 0u);
 }
 

@@ -3,6 +3,7 @@
 // Rates stay below what 500 kbit/s carries (about 4,000 8-byte frames/s)
 // unless a test is about capacity.
 #include "simtest.h"
+#include "testwait.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -48,7 +49,7 @@ void tst_TrafficGenerator::rateRoughlyRight()
     timer.start(); // before the traffic starts: elapsed time bounds the count
     QCOMPARE(VCISIM_SetBackgroundTraffic(kType, 0, kRate, 0x321, fps), 1u);
     for (uint32_t ch = 0; ch < 4; ++ch) // one bus: every channel hears the same node
-        QTRY_VERIFY_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, ch) >= 500, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, ch) >= 500, kWaitMs);
     std::vector<VCI_CAN_OBJ> got(VCISIM_RX_CAPACITY);
     const uint32_t n = VCI_Receive(kType, 0, 0, got.data(), uint32_t(got.size()), 0);
     const qint64 after = timer.elapsed();
@@ -75,7 +76,7 @@ void tst_TrafficGenerator::frameContents()
     uint32_t n = 0;
     QElapsedTimer timer;
     timer.start();
-    while (n < 100 && timer.elapsed() < 10000)
+    while (n < 100 && timer.elapsed() < kWaitMs)
         n += VCI_Receive(kType, 0, 0, got.data() + n, uint32_t(got.size()) - n, 100);
     QVERIFY(n >= 100);
     for (uint32_t i = 0; i < n; ++i) {
@@ -99,7 +100,7 @@ void tst_TrafficGenerator::respectsBitRateAndFilter()
     QVERIFY(startWith(kType, 0, 2, config(kBtr0_500k, kBtr1_500k, 0, 0x20000000u, 0x000FFFFFu)));
     QVERIFY(startWith(kType, 0, 3, config(kBtr0_500k, kBtr1_500k, 1))); // listen only
     QCOMPARE(VCISIM_SetBackgroundTraffic(kType, 0, kRate, 0x321, 2000), 1u);
-    QTRY_VERIFY_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, 0) >= 200, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, 0) >= 200, kWaitMs);
     // The close stops the node and the bus thread, which finishes handing
     // out its round to every channel first: the counts are final.
     QCOMPARE(VCI_CloseDevice(kType, 0), 1u);
@@ -121,7 +122,7 @@ void tst_TrafficGenerator::zeroRateStops()
 {
     QVERIFY(openAndStart(kType, 0, {0}));
     QCOMPARE(VCISIM_SetBackgroundTraffic(kType, 0, kRate, 0x1, 2000), 1u);
-    QTRY_VERIFY_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, 0) > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(VCI_GetReceiveNum(kType, 0, 0) > 0, kWaitMs);
     QCOMPARE(VCISIM_SetBackgroundTraffic(kType, 0, kRate, 0x1, 0), 1u);
     // The marker follows the frame that was on the bus at the stop.
     const std::vector<VCI_CAN_OBJ> got = takeThroughMarker(kType, 0, 0, 0x7FF);
@@ -140,7 +141,7 @@ void tst_TrafficGenerator::lastCloseStops()
     const uint32_t first = VCI_GetReceiveNum(kType, 0, 0);
     QElapsedTimer timer;
     timer.start();
-    while (VCI_GetReceiveNum(kType, 0, 0) <= first + 10 && timer.elapsed() < 10000)
+    while (VCI_GetReceiveNum(kType, 0, 0) <= first + 10 && timer.elapsed() < kWaitMs)
         QTest::qSleep(5);
     QVERIFY(VCI_GetReceiveNum(kType, 0, 0) > first + 10); // still running
     QCOMPARE(VCI_CloseDevice(kType, 0), 1u);
@@ -154,7 +155,7 @@ void tst_TrafficGenerator::setBeforeOpen()
     QCOMPARE(VCISIM_SetBackgroundTraffic(VCI_KELMO_USB1, 6, kRate, 0x42, 2000), 1u);
     QVERIFY(openAndStart(VCI_KELMO_USB1, 6, {0}));
     VCI_CAN_OBJ f{};
-    QCOMPARE(VCI_Receive(VCI_KELMO_USB1, 6, 0, &f, 1, 5000), 1u);
+    QCOMPARE(VCI_Receive(VCI_KELMO_USB1, 6, 0, &f, 1, kWaitMs), 1u);
     QCOMPARE(f.ID, 0x42u);
 }
 
@@ -193,7 +194,7 @@ void tst_TrafficGenerator::demoVariable()
     QVERIFY(opened);
     VCI_CAN_OBJ f{};
     if (traffic) {
-        QCOMPARE(VCI_Receive(kType, 0, 0, &f, 1, 5000), 1u);
+        QCOMPARE(VCI_Receive(kType, 0, 0, &f, 1, kWaitMs), 1u);
         QCOMPARE(f.ID, id);
     } else {
         QTest::qSleep(50);

@@ -5,6 +5,7 @@
 // are cancelled, and each file it cannot use (a UIO node that hangs up
 // among them) failing its call with one line on stderr.
 #include "plxtest.h"
+#include "testwait.h"
 
 #include <QtTest>
 
@@ -256,7 +257,7 @@ void TestPlxLinux::notifications()
     QVERIFY(fifo >= 0);
     const uint32_t count = 1;
     QCOMPARE(::write(fifo, &count, sizeof count), ssize_t(sizeof count));
-    QCOMPARE(PlxPci_NotificationWait(&device, &event, 1000), uint32_t(PLX_STATUS_OK));
+    QCOMPARE(PlxPci_NotificationWait(&device, &event, kWaitMs), uint32_t(PLX_STATUS_OK));
     QCOMPARE(PlxPci_NotificationWait(&device, &event, 10), uint32_t(PLX_STATUS_TIMEOUT));
 
     uint32_t waited = 0;

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <thread>
 
 using plxtest::MappedBar;
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void accessOutsideMappedBarsIsRefused();
     void closedDeviceIsRefused();
     void notificationCancel();
+    void heldTimeouts();
     void bridgeInterruptEnable_data();
     void bridgeInterruptEnable();
     void backgroundTraffic();
@@ -190,7 +192,7 @@ void TestPlxSimBoards::closedDeviceIsRefused()
 
 // A cancel wakes a waiting thread and sticks for later waits; closing the
 // device cancels too. Each acts once the wait has begun; the woken wait
-// returns long before its 10 s time-out (5 s for a loaded machine).
+// returns within 5 s, where one left to its time-out takes 60 s.
 void TestPlxSimBoards::notificationCancel()
 {
     PLXSIM_SetBoards("0x2210");
@@ -206,7 +208,7 @@ void TestPlxSimBoards::notificationCancel()
     uint32_t waited = 0;
     QElapsedTimer timer;
     timer.start();
-    std::thread waiter([&] { waited = PlxPci_NotificationWait(&device, &first, 10000); });
+    std::thread waiter([&] { waited = PlxPci_NotificationWait(&device, &first, 60000); });
     QTRY_COMPARE_WITH_TIMEOUT(PLXSIM_NotificationWaiters(0), 1u, kWaitMs);
     QCOMPARE(PlxPci_NotificationCancel(&device, &first), uint32_t(PLX_STATUS_OK));
     waiter.join();
@@ -215,7 +217,7 @@ void TestPlxSimBoards::notificationCancel()
     QCOMPARE(PlxPci_NotificationWait(&device, &first, 10000), uint32_t(PLX_STATUS_CANCELED));
 
     timer.restart();
-    std::thread closer([&] { waited = PlxPci_NotificationWait(&device, &second, 10000); });
+    std::thread closer([&] { waited = PlxPci_NotificationWait(&device, &second, 60000); });
     QTRY_COMPARE_WITH_TIMEOUT(PLXSIM_NotificationWaiters(0), 1u, kWaitMs);
     PlxDevice copy = device;
     QCOMPARE(PlxPci_DeviceClose(&copy), uint32_t(PLX_STATUS_OK));
@@ -224,6 +226,35 @@ void TestPlxSimBoards::notificationCancel()
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     PlxNotification none{};
     QCOMPARE(PlxPci_NotificationWait(&device, &none, 0), uint32_t(PLX_STATUS_INVALID_OBJECT));
+}
+
+// Held time-outs: a wait that began before the hold (which comes once it
+// waits, well within its 1 s) is still waiting past its time-out, and
+// ends with it once released.
+void TestPlxSimBoards::heldTimeouts()
+{
+    PLXSIM_SetBoards("0x2210");
+    PlxDevice device{};
+    QCOMPARE(openAt(0, device), uint32_t(PLX_STATUS_OK));
+    PlxInterrupt irq{};
+    irq.sources = PLX_INT_LOCAL_1;
+    PlxNotification event{};
+    QCOMPARE(PlxPci_NotificationRegisterFor(&device, &irq, &event), uint32_t(PLX_STATUS_OK));
+
+    std::atomic<uint32_t> waited{0};
+    QElapsedTimer timer;
+    timer.start();
+    std::thread waiter([&] { waited = PlxPci_NotificationWait(&device, &event, 1000); });
+    QTRY_COMPARE_WITH_TIMEOUT(PLXSIM_NotificationWaiters(0), 1u, kWaitMs);
+    QVERIFY(PLXSIM_HoldTimeouts(0, 1));
+    while (timer.elapsed() < 1300)
+        QTest::qSleep(10);
+    const uint32_t whileHeld = waited;
+    QVERIFY(PLXSIM_HoldTimeouts(0, 0));
+    waiter.join();
+    QCOMPARE(whileHeld, 0u);
+    QCOMPARE(waited.load(), uint32_t(PLX_STATUS_TIMEOUT));
+    QCOMPARE(PlxPci_DeviceClose(&device), uint32_t(PLX_STATUS_OK));
 }
 
 void TestPlxSimBoards::bridgeInterruptEnable_data()
@@ -289,7 +320,7 @@ void TestPlxSimBoards::bridgeInterruptEnable()
     // Only the enable bits are written; the status bit stays the board's.
     for (int i = 0; i < 4; ++i)
         bridge.write(size_t(intcsr + i), uint8_t((enabled | 0x2000'0000u) >> (8 * i)));
-    QCOMPARE(PlxPci_NotificationWait(&bridge.device, &event, 1000), uint32_t(PLX_STATUS_OK));
+    QCOMPARE(PlxPci_NotificationWait(&bridge.device, &event, kWaitMs), uint32_t(PLX_STATUS_OK));
     QCOMPARE(readIntcsr(), enabled | active);
 }
 

@@ -194,7 +194,7 @@ void TestSimBusTime::arbitration()
         for (uint32_t c = 0; c < 3; ++c)
             board.transmit(c, queued.at(int(c)));
         const bool allWaited = (board.read(3, 2) & 0x08) == 0; // still on the bus
-        QTRY_COMPARE_WITH_TIMEOUT(board.read(3, 29), uint8_t(3), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(board.read(3, 29), uint8_t(3), kWaitMs);
         if (allWaited)
             break;
         QVERIFY2(trial < 5, "the long frame always ended before the others were queued");
@@ -207,9 +207,10 @@ void TestSimBusTime::arbitration()
 
 // The partner sends 1,000 8-byte frames at 1 Mbit/s to a Dravin channel:
 // they end at their computed bus times, and a reader polling VCI_Receive
-// gets them in order, none before its bus time ended. A frame lost to a
-// FIFO overrun (the receive thread was held off on a loaded machine) is
-// counted by the controller and accounted for.
+// gets them in order, none before its bus time ended, until it has every
+// frame the controller stored. A frame lost to a FIFO overrun (the receive
+// thread was held off on a loaded machine) is counted by the controller
+// and accounted for.
 void TestSimBusTime::dravinReceivesAtBusSpeed()
 {
     PLXSIM_SetBoards("0x5201");
@@ -236,6 +237,7 @@ void TestSimBusTime::dravinReceivesAtBusSpeed()
 
     std::atomic<bool> done{false};
     std::vector<std::pair<uint32_t, double>> taken; // frame number, when taken
+    std::atomic<uint32_t> takenCount{0};
     const Clock::time_point start = Clock::now();
     const auto since = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     std::thread reader([&] {
@@ -245,6 +247,7 @@ void TestSimBusTime::dravinReceivesAtBusSpeed()
             const double at = since();
             for (uint32_t i = 0; i < n; ++i)
                 taken.emplace_back(uint32_t(got[i].Data[0] | got[i].Data[1] << 8), at);
+            takenCount += n;
         }
     });
     // How many frames the controller had seen end between two clock
@@ -266,12 +269,13 @@ void TestSimBusTime::dravinReceivesAtBusSpeed()
     });
     const uint32_t stored = PLXSIM_SendFrames(0, 1000000, frames.data(), kFrames);
     const double elapsed = since();
-    QTest::qWait(100);
+    const bool allTaken = QTest::qWaitFor([&] { return takenCount.load() >= stored; }, kWaitMs);
     done = true;
     reader.join();
     poller.join();
     VCI_CloseDevice(VCI_DRAVIN_PCI2, 0);
 
+    QVERIFY2(allTaken, qPrintable(QStringLiteral("%1 of %2 stored frames taken").arg(takenCount.load()).arg(stored)));
     QVERIFY2(elapsed >= busTime, qPrintable(QStringLiteral("%1 s for %2 s of bus time").arg(elapsed).arg(busTime)));
     // Frame k ends t0 + due[k] after the start, for the one t0 at which
     // the partner began: each bracket bounds t0 from both sides, and a bus
@@ -306,25 +310,31 @@ void TestSimBusTime::dravinReceivesAtBusSpeed()
 
 // Background traffic asked at 25,000 frames/s on 125 kbit/s is carried at
 // the bus's capacity (an 8-byte frame of the traffic takes about 1 ms);
-// the frames that did not fit are counted.
+// the frames that did not fit are counted. The carried frames are bounded
+// from above by the time from before the start to after the stop, from
+// below by the time between them: a host held up for up to a few hundred
+// milliseconds leaves the bus idle for less, as the 256 frames waiting for
+// it last about as long.
 void TestSimBusTime::trafficAboveCapacity()
 {
     PLXSIM_SetBoards("0x2210");
     plxtest::MappedBar bar(0, 2);
+    const Clock::time_point outerStart = Clock::now();
     QVERIFY(PLXSIM_SetTraffic(0, 125000, 0x321, PLXSIM_MAX_TRAFFIC));
-    const Clock::time_point start = Clock::now();
-    QTest::qWait(500);
+    const Clock::time_point innerStart = Clock::now();
+    QTest::qWait(1000);
+    const double inner = std::chrono::duration<double>(Clock::now() - innerStart).count();
     QVERIFY(PLXSIM_SetTraffic(0, 125000, 0x321, 0));
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const double outer = std::chrono::duration<double>(Clock::now() - outerStart).count();
     PLXSIM_STATS stats{};
     QVERIFY(PLXSIM_GetStats(0, PLXSIM_BOARD, &stats));
 
     // An 8-byte standard frame has 111 bits before stuffing; the
     // traffic's frames (a counter in bytes 0..3, zeros after) need at
     // most 24 stuff bits.
-    const double most = 125000.0 / 111 * elapsed, least = 125000.0 / 135 * elapsed;
+    const double most = 125000.0 / 111 * outer, least = 125000.0 / 135 * inner;
     QVERIFY2(double(stats.generated) <= most + 1 && double(stats.generated) >= 0.8 * least,
-             qPrintable(QStringLiteral("%1 frames carried in %2 s").arg(stats.generated).arg(elapsed)));
+             qPrintable(QStringLiteral("%1 frames carried in %2 to %3 s").arg(stats.generated).arg(inner).arg(outer)));
     // Offered at 25,000 frames/s (the traffic thread may fall behind a
     // little under load): most were not carried.
     QVERIFY2(stats.notCarried > 10 * stats.generated,
@@ -340,23 +350,30 @@ void TestSimBusTime::overloadSwitch()
     FourControllers board;
     board.start(0, 0x31, 0x1C); // 10 kbit/s: an 8-byte frame is 12 ms
     board.start(1, 0x31, 0x1C);
+    // With bus time a frame waits while background frames of ID 0 take
+    // the bus (256 of them wait, 3 s of bus time), and goes once they stop.
+    QVERIFY(PLXSIM_SetTraffic(0, 10000, 0x000, PLXSIM_MAX_TRAFFIC));
+    PLXSIM_STATS traffic{};
+    QTRY_VERIFY_WITH_TIMEOUT(PLXSIM_GetStats(0, PLXSIM_BOARD, &traffic) && traffic.generated > 0, kWaitMs);
     board.transmit(0, canFrame(0x10, false, false, 8));
-    QCOMPARE(board.read(0, 2) & 0x0C, 0x00); // with bus time: still going
+    QCOMPARE(board.read(0, 2) & 0x0C, 0x00);
+    QVERIFY(PLXSIM_SetTraffic(0, 10000, 0x000, 0));
     QTRY_COMPARE_WITH_TIMEOUT(board.read(0, 2) & 0x0C, 0x0C, kWaitMs);
+    PLXSIM_STATS before{}, after{};
+    QVERIFY(PLXSIM_GetStats(0, 1, &before));
 
     QVERIFY(PLXSIM_SetOverload(0, 1));
     board.transmit(0, canFrame(0x11, false, false, 8));
     QCOMPARE(board.read(0, 2) & 0x0C, 0x0C);
-    std::vector<VCI_CAN_OBJ> many(1000, canFrame(0x12, false, false, 8));
+    // 2,000 frames are at least 22 s of bus time (111 bits each); through
+    // at once, they take a fraction of a second even in a sanitizer build.
+    std::vector<VCI_CAN_OBJ> many(2000, canFrame(0x12, false, false, 8));
     QElapsedTimer timer;
     timer.start();
-    PLXSIM_SendFrames(0, 10000, many.data(), uint32_t(many.size())); // 12 s of bus time
-    // Well under the bus time: 0.3 s in a sanitizer build, 4.4 s seen on
-    // a machine loaded four times over; 8 s holds there.
-    QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
-    PLXSIM_STATS stats{};
-    QVERIFY(PLXSIM_GetStats(0, 1, &stats));
-    QCOMPARE(stats.received + stats.overruns, uint64_t(1002));
+    PLXSIM_SendFrames(0, 10000, many.data(), uint32_t(many.size()));
+    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(PLXSIM_GetStats(0, 1, &after));
+    QCOMPARE(after.received + after.overruns - before.received - before.overruns, uint64_t(2001));
 
     QVERIFY(PLXSIM_SetOverload(0, 0));
     QVERIFY(!PLXSIM_SetOverload(1, 1));

@@ -8,7 +8,7 @@
 //   rR=V         read register R, expect V (rR=V/M: only the bits of M)
 //   pR=V         peek without the read's side effects
 //   tR=V         peek until R reads V (tR=V/M: in the bits of M), at most
-//                5 s: for what takes bus time
+//                kWaitMs: for what takes bus time
 //   P            PeliCAN set-up in reset mode: CDR 0xC8, 500 kbit/s,
 //                acceptance code 0, mask all ones
 //   f<id>[.<dlc>]:<data>  the partner sends a standard data frame
@@ -19,6 +19,7 @@
 //   ack0, ack1   the partner stops or starts acknowledging
 //   <step>*<n>   the step n times; steps joined by + repeat together
 #include "plxtest.h"
+#include "testwait.h"
 
 #include <QtTest>
 
@@ -193,7 +194,7 @@ void TestSimSja1000::registerSequences()
             } else if (op == QLatin1Char('t')) {
                 QElapsedTimer waited;
                 waited.start();
-                while (PLXSIM_PeekRegister(0, controller, reg, &got) && (got & mask) != value && waited.elapsed() < 5000)
+                while (PLXSIM_PeekRegister(0, controller, reg, &got) && (got & mask) != value && waited.elapsed() < kWaitMs)
                     QThread::usleep(50);
             } else {
                 QVERIFY(PLXSIM_PeekRegister(0, controller, reg, &got));
@@ -235,7 +236,7 @@ void TestSimSja1000::interruptLine()
     VCI_CAN_OBJ f{};
     f.ID = 0x123;
     QCOMPARE(PLXSIM_SendFrames(0, kRate, &f, 1), 1u);
-    QCOMPARE(PlxPci_NotificationWait(&bar.device, &event, 1000), uint32_t(PLX_STATUS_OK));
+    QCOMPARE(PlxPci_NotificationWait(&bar.device, &event, kWaitMs), uint32_t(PLX_STATUS_OK));
     // Masked until enabled again, however many frames come.
     PLXSIM_SendFrames(0, kRate, &f, 1);
     QCOMPARE(PlxPci_NotificationWait(&bar.device, &event, 20), uint32_t(PLX_STATUS_TIMEOUT));
