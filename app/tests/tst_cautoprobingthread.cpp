@@ -6,14 +6,18 @@
 #include "queuedspy.h"
 #include "vcisim.h"
 
+#include <QSemaphore>
 #include <QtTest>
+
+#include <atomic>
 
 namespace {
 
 constexpr uint32_t kType = VCI_KELMO_USB2;
 constexpr int kRunTimeoutMs = 20000;
-// Long enough that a loaded machine still delivers frames within a try.
-constexpr int kFindingWaitMs = 200;
+// The longest try the dialog allows: frames at 1000/s still reach a try
+// that a frozen machine cut by a few hundred milliseconds.
+constexpr int kFindingWaitMs = 1000;
 
 // The thread's reports, recorded on the test thread.
 struct Run {
@@ -141,29 +145,36 @@ void tst_CAutoProbingThread::stopDuringSweep()
     CAutoProbingThread thread; // no traffic: the whole range would take minutes
     thread.setStartRate(5.0);
     thread.setEndRate(1000.0);
+    // Stopped on the thread while it reports the 18th candidate, past the
+    // 15 usual rates: that candidate is the last one.
+    std::atomic<int> reported{0};
+    connect(&thread, &CAutoProbingThread::UpdateSlider, &thread, [&] {
+        if (++reported == 18)
+            thread.stop();
+    }, Qt::DirectConnection);
     Run run(&thread);
     thread.startProbing();
-    QTRY_VERIFY_WITH_TIMEOUT(run.tried.count() > 17, kRunTimeoutMs); // past the 15 usual rates
-    thread.stop();
     QVERIFY(thread.wait(kRunTimeoutMs));
     QCOMPARE(run.ended.count(), 1);
     QCOMPARE(run.found.count(), 0);
-    // A try waits 50 ms: between the count seen and the stop only a few
-    // more, even on a loaded machine; the whole range is hundreds.
-    QVERIFY2(run.tried.count() < 40, qPrintable(QString::number(run.tried.count())));
+    QCOMPARE(run.tried.count(), 18);
 }
 
 void tst_CAutoProbingThread::stopRightAfterStartIsKept()
 {
     QVERIFY(VCISIM_SetBackgroundTraffic(kType, 1, 500000, 0x123, 1000));
     CAutoProbingThread thread;
+    // The new thread is held before its run begins until the stop is given.
+    QSemaphore stopped;
+    connect(&thread, &QThread::started, &thread, [&] { stopped.acquire(); }, Qt::DirectConnection);
     Run run(&thread);
     thread.startProbing();
     thread.stop();
+    stopped.release();
     QVERIFY(thread.wait(kRunTimeoutMs));
     QCOMPARE(run.found.count(), 0);
     QCOMPARE(run.ended.count(), 1);
-    QVERIFY(run.tried.count() <= 1);
+    QCOMPARE(run.tried.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_CAutoProbingThread)

@@ -291,7 +291,7 @@ void tst_DigitalDashboardWidget::animationReachesLargeTargets()
     gauge.setAnimation(1, 5);
     QSignalSpy arrived(&gauge, QOverload<>::of(&DigitalDashboardWidget::arriveEnd));
     QVERIFY(gauge.setTargetValue(1e17 + 64));
-    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, kWaitMs);
     QCOMPARE(gauge.currentValue(), 1e17 + 64);
 }
 

@@ -3,6 +3,7 @@
 // limit, and Clear.
 #include "errorinfowidget.h"
 #include "guitest.h"
+#include "testwait.h"
 #include "ulbuffer.h"
 
 #include <QPushButton>
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr int kChannel = 3;
-constexpr int kWaitMs = 10000;
+constexpr int kMsPerDay = 24 * 60 * 60 * 1000;
 
 VCI_ERR_INFO makeError(quint32 code, quint8 first = 0, quint8 receive = 0, quint8 transmit = 0, quint8 arbitration = 0)
 {
@@ -133,7 +134,9 @@ void tst_ErrorInfoWidget::rowsFromInjectedRecords()
     QCOMPARE(rows->item(1, 4)->text(), QString());
     const QTime shown = QTime::fromString(rows->item(0, 1)->text(), QStringLiteral("hh:mm:ss.zzz"));
     QVERIFY(shown.isValid());
-    QVERIFY(qAbs(before.msecsTo(shown)) < kWaitMs);
+    // Either way round the clock, over midnight too.
+    const int apart = (before.msecsTo(shown) + kMsPerDay) % kMsPerDay;
+    QVERIFY2(qMin(apart, kMsPerDay - apart) < kWaitMs, qPrintable(rows->item(0, 1)->text()));
     // Other channels' errors stay where they are.
     UlBuffer::instance(0).addErrorData(makeError(0xE1));
     QTest::qWait(3 * ErrorInfoWidget::PollInterval);

@@ -638,8 +638,7 @@ void tst_GBT27931Widget::heldGuiThreadGetsTheNewestOnly()
     const qint64 grown = ProcStatus::residentKb() - before;
     feeding = false;
     charger.join();
-    // Bound for a loaded machine; unloaded it shows within one event-loop turn.
-    QTRY_COMPARE_WITH_TIMEOUT(text("m_pLineEditTotalTime"), QString::number(fed.load() & 0xFFFF), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(text("m_pLineEditTotalTime"), QString::number(fed.load() & 0xFFFF), kWaitMs);
     // About 10,000 messages: one delivery each would be thousands.
     QVERIFY2(counter.deliveries <= 50, qPrintable(QString::number(counter.deliveries)));
     QVERIFY2(grown < 8 * 1024, qPrintable(QStringLiteral("%1 kB").arg(grown)));

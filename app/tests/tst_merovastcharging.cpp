@@ -2,8 +2,8 @@
 // library: a scripted charge between charger and BMS on the bus fills every
 // page, the gauges and the status line; the end of a charge as a charging
 // engineer reads it, in both languages; and closing the window while frames
-// keep arriving stops its poll thread at once and the channel's hand-off
-// with it.
+// keep arriving stops its poll thread and the channel's hand-off with it,
+// without waiting for the bus to fall quiet.
 #include "apphelpers.h"
 #include "batterywidget.h"
 #include "busstatusledwidget.h"
@@ -34,6 +34,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace GbtFrames;
@@ -338,7 +339,9 @@ void tst_MerovastCharging::endOfChargeInBothLanguages()
     tabs->setCurrentIndex(2);
     for (const char *catalogue : {"_zh", "_en"}) {
         chooseLanguage(window, catalogue);
-        QTest::qWait(20);
+        // Until nothing is left to do: the pages lay themselves out again
+        // one level of the widget tree per pass.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kWaitMs);
         for (const char *name : {"m_pLineEditChargeModel", "m_pLineEditBMSStopReason", "m_pLineEditChargerStopReason"}) {
             QVERIFY2(firstPartShows(*field(2, name)), qPrintable(QStringLiteral("%1 %2").arg(catalogue, text(2, name))));
             // Not cut by the window either.
@@ -362,10 +365,14 @@ void tst_MerovastCharging::closingWhileFramesArrive()
     QVERIFY(charging);
     UiMdiChildCanGen *channel = channelWindows(window).at(0);
     const DevCan &device = DevCan::instance();
+    // The charger stops 30 s after the close began, if the test has not
+    // ended by then: a close that waits for the frames to stop takes that long.
+    using Clock = std::chrono::steady_clock;
     std::atomic<bool> sending{true};
+    std::atomic<Clock::rep> sendUntil{Clock::time_point::max().time_since_epoch().count()};
     std::thread charger([&] {
         const VCI_CAN_OBJ chm = single(Gbt::CHM, QByteArray::fromHex("010100"), Charger, Bms);
-        while (sending) {
+        while (sending && Clock::now().time_since_epoch().count() < sendUntil) {
             VCISIM_InjectFrames(device.getDevType(), device.getDevIndex(), 0, &chm, 1);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -380,14 +387,14 @@ void tst_MerovastCharging::closingWhileFramesArrive()
 
     QElapsedTimer closing;
     closing.start();
+    sendUntil = (Clock::now() + std::chrono::seconds(30)).time_since_epoch().count();
     charging->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const qint64 elapsed = closing.elapsed();
     QVERIFY(charging.isNull());
-    // A sanitizer build on a loaded machine (load 19 on 8 cores) took 123
-    // ms; a close that waited for the poll thread to run out of frames
-    // would not end while they arrive.
-    QVERIFY2(elapsed < 500, qPrintable(QString::number(elapsed)));
+    // How soon belongs to the charging benchmark; here the close must not
+    // wait for the bus to fall quiet.
+    QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
     QVERIFY(!channel->isGbtOpen());
     UlBuffer &buffer = UlBuffer::instance(0);
     QVERIFY(!buffer.GBT27930Run());

@@ -18,8 +18,9 @@ namespace {
 
 constexpr uint32_t kType = VCI_KELMO_USB2;
 constexpr int kRunTimeoutMs = 20000;
-// Long enough that a loaded machine still delivers frames within a try.
-const QString kFindingWaitMs = QStringLiteral("200");
+// The longest try the dialog allows: frames at 1000/s still reach a try
+// that a frozen machine cut by a few hundred milliseconds.
+const QString kFindingWaitMs = QStringLiteral("1000");
 
 struct Dialog {
     UiAutoProbing dialog{0};

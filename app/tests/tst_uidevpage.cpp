@@ -7,6 +7,7 @@
 #include "doubleslider.h"
 #include "guitest.h"
 #include "modaldialog.h"
+#include "testwait.h"
 #include "uiautoprobing.h"
 #include "uidevpagepci.h"
 #include "uidevpageusb.h"
@@ -348,11 +349,11 @@ void tst_UiDevPage::autoDetectionFillsThePage()
     onNextModal<UiAutoProbing>([&handled](UiAutoProbing *dialog) {
         auto *table = dialog->findChild<QTableWidget *>();
         auto *operation = dialog->findChild<QPushButton *>(QStringLiteral("m_btnOperation"));
-        // Long tries, so that a loaded machine still delivers frames; from 300 kbit/s.
-        dialog->findChild<QLineEdit *>(QStringLiteral("m_lineEditTimeOut"))->setText(QStringLiteral("200"));
+        // The longest tries, so that a frozen machine still delivers frames; from 300 kbit/s.
+        dialog->findChild<QLineEdit *>(QStringLiteral("m_lineEditTimeOut"))->setText(QStringLiteral("1000"));
         dialog->findChild<DoubleSlider *>()->setMinValue(300.0f);
         operation->click();
-        QVERIFY(QTest::qWaitFor([&] { return !dialog->isRunning() && operation->isEnabled(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !dialog->isRunning() && operation->isEnabled(); }, kWaitMs));
         QCOMPARE(table->rowCount(), 1);
         table->setCurrentCell(0, 0);
         dialog->findChild<QPushButton *>(QStringLiteral("m_btnOk"))->click();

@@ -50,14 +50,14 @@ using SendFixture::firmwareUpload;
 uint64_t transmitted();
 
 // Everything the listening channel has heard, once the bus has carried
-// what channel 0 queued (waiting up to 5 s for the frames' bus time).
+// what channel 0 queued.
 QVector<Frame> heard()
 {
     QElapsedTimer carrying;
     carrying.start();
     VCISIM_STATS listener{};
     while (VCISIM_GetStats(Type, 0, Listener, &listener) == 1 && listener.received < transmitted()
-           && carrying.elapsed() < 5000)
+           && carrying.elapsed() < kWaitMs)
         QTest::qWait(5);
     QVector<Frame> frames;
     VCI_CAN_OBJ buffer[256];

@@ -6,13 +6,15 @@
 // of the resident size over the hold, the deepest the queue got, and the
 // time from the GUI thread's return until the window shows the CCS that
 // was fed last before it (each CCS carries its cycle number as charging
-// time).
+// time). Then, with the feeder still running, windows are opened and
+// closed again: measured is how long each close holds the GUI thread
+// (its poll thread stopped and joined, the window destroyed).
 //
-//   bench_charging [--rate FPS] [--hold S]
+//   bench_charging [--rate FPS] [--hold S] [--closes N]
 //   bench_charging --screenshot DIR [--chinese] [--minimum]
 //
-// Exits with 1 when the hold cost 2 MB or more or the newest values took
-// 100 ms or more to show.
+// Exits with 1 when the hold cost 2 MB or more, the newest values took
+// 100 ms or more to show, or a close took 100 ms or more.
 //
 // --screenshot feeds a scripted charge (handshake to statistics) instead,
 // shows the window at its default size (--minimum: at its minimum size)
@@ -152,6 +154,7 @@ int main(int argc, char *argv[])
 {
     int rate = 20000;
     int hold = 5;
+    int closes = 20;
     QString folder;
     bool chinese = false;
     bool minimum = false;
@@ -161,6 +164,8 @@ int main(int argc, char *argv[])
             rate = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--hold") && hasValue)
             hold = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--closes") && hasValue)
+            closes = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--screenshot") && hasValue)
             folder = QString::fromLocal8Bit(argv[++i]);
         else if (!std::strcmp(argv[i], "--chinese"))
@@ -169,7 +174,8 @@ int main(int argc, char *argv[])
             minimum = true;
         else {
             std::fprintf(stderr,
-                         "usage: %s [--rate FPS] [--hold S]\n       %s --screenshot DIR [--chinese] [--minimum]\n",
+                         "usage: %s [--rate FPS] [--hold S] [--closes N]\n"
+                         "       %s --screenshot DIR [--chinese] [--minimum]\n",
                          argv[0], argv[0]);
             return 2;
         }
@@ -238,19 +244,39 @@ int main(int argc, char *argv[])
     const qint64 lag = returned.elapsed();
     const bool shown = shows(newest);
     wait(500);
+    const qint64 dropped = buffer.droppedGBT27930();
+    const int deepest = maxQueue;
+
+    // Closes while the queue keeps filling; each window runs a while first.
+    std::vector<qint64> closeMs;
+    bool allClosed = true;
+    for (int i = 0; i < closes; ++i) {
+        if (i > 0) {
+            window = new GBT27931Widget(kChannel, &open);
+            window->show();
+            wait(200);
+        }
+        QElapsedTimer closing;
+        closing.start();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeMs.push_back(closing.elapsed());
+        allClosed &= !open;
+    }
     feeding = false;
     feeder.join();
-    const qint64 dropped = buffer.droppedGBT27930();
-    window->close();
-    QCoreApplication::processEvents();
+    std::sort(closeMs.begin(), closeMs.end());
 
     const qint64 grown = after - before;
     std::printf("rate %d frames/s, GUI thread held %d s: %lld frames fed in the hold (%.0f frames/s)\n", rate, hold,
                 static_cast<long long>(fedInHold), double(fedInHold) / hold);
     std::printf("resident %lld kB before, %lld kB after the hold: %+lld kB\n", static_cast<long long>(before),
                 static_cast<long long>(after), static_cast<long long>(grown));
-    std::printf("deepest queue %d frames, %lld dropped\n", maxQueue.load(), static_cast<long long>(dropped));
+    std::printf("deepest queue %d frames, %lld dropped\n", deepest, static_cast<long long>(dropped));
     std::printf("newest CCS shown %s %lld ms after the GUI thread returned\n", shown ? "" : "NOT",
                 static_cast<long long>(lag));
-    return grown < 2048 && shown && lag < 100 ? 0 : 1;
+    std::printf("%d closes while frames arrive%s: %lld to %lld ms, median %lld ms\n", closes,
+                allClosed ? "" : " (NOT all closed)", static_cast<long long>(closeMs.front()),
+                static_cast<long long>(closeMs.back()), static_cast<long long>(closeMs[closeMs.size() / 2]));
+    return grown < 2048 && shown && lag < 100 && allClosed && closeMs.back() < 100 ? 0 : 1;
 }
