@@ -111,8 +111,8 @@ private:
     const QMetaObject::Connection noted;
 };
 
-// Whether every device call came no earlier than its due time after
-// start: call k at dueMs(k) ms or later. Lists the calls otherwise.
+// The device calls that came before their due time, call k being due
+// dueMs(k) ms after start; empty when none did.
 QString callsBefore(const ReplayStart &start, const std::function<int64_t(int)> &dueMs)
 {
     const std::vector<ThreadMoment> calls = TransmitLog::moments();
