@@ -136,7 +136,7 @@ void tst_ComboBoxDelegate::editorRoundTrip()
 void tst_ComboBoxDelegate::leftClickNeitherSelectsNorEdits()
 {
     ChoiceTable t;
-    QVERIFY(QTest::qWaitForWindowExposed(&t.table));
+    QVERIFY(QTest::qWaitForWindowExposed(&t.table, kWaitMs));
     t.table.setCurrentCell(0, 0);
     QTest::mouseClick(t.table.viewport(), Qt::LeftButton, {}, t.centre(2, 1));
     QCOMPARE(t.table.currentRow(), 0);
@@ -178,7 +178,7 @@ void tst_ComboBoxDelegate::editorListShowsItemsWhole()
     const ApplicationFamily face(UiFont::cjkFamily());
     ChoiceTable t;
     t.table.setColumnWidth(1, 80);
-    QVERIFY(QTest::qWaitForWindowExposed(&t.table));
+    QVERIFY(QTest::qWaitForWindowExposed(&t.table, kWaitMs));
     t.table.editItem(t.table.item(0, 1));
     QVERIFY(t.editor());
     const TextsShown shown = openListsShown(t.table);

@@ -6,6 +6,7 @@
 #include "combopopupwidth.h"
 #include "guitest.h"
 #include "openlists.h"
+#include "testwait.h"
 #include "uifont.h"
 
 #include <QComboBox>
@@ -62,7 +63,7 @@ void tst_ComboPopupWidth::itemsWhole()
         box->addItems(items);
     ComboPopupWidth::install(box);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kWaitMs));
     switch (change) {
     case TextsReplaced:
         for (int i = 0; i < items.size(); ++i)

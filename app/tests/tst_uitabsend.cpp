@@ -18,6 +18,7 @@
 #include "taskthread.h"
 #include "testhelpers.h"
 #include "testwait.h"
+#include "transmitgate.h"
 #include "uifont.h"
 #include "uimdichildcangen.h"
 #include "uitabsend.h"
@@ -142,7 +143,7 @@ private:
         return tabs->basePage()->findChild<T *>(QLatin1String(name));
     }
     void clickBaseSend() { baseField<QPushButton>("SendButton")->click(); }
-    void waitIdle(int timeoutMs = 5000);
+    void waitIdle(int timeoutMs = kWaitMs);
 
     std::unique_ptr<UiTabSend> tabs;
 };
@@ -208,14 +209,17 @@ void tst_UiTabSend::burstsAndPauses()
     QCOMPARE(tabs->activeSender(), UiTabSend::BaseSender);
     QVERIFY(UlGlobalSet::instance().channel[Tx].sending);
     QCOMPARE(buttons(*tabs), expected(*tabs, UiTabSend::BasePage));
-    const std::vector<VCI_CAN_OBJ> bus = heard(10);
+    const std::vector<VCI_CAN_OBJ> bus = heard(10, kWaitMs);
     waitIdle();
     QCOMPARE(log.calls(), std::vector<uint32_t>({3, 3, 3, 1}));
     QCOMPARE(int(bus.size()), 10);
-    // Device stamps in 0.1 ms: each burst about 100 ms after the one before.
+    // Device stamps in 0.1 ms, the bus's own time: no burst comes before
+    // its pause has passed, whatever the machine. The upper bound only
+    // tells a pause taken in the wrong unit; how close the gaps come to
+    // 100 ms is a figure of bench_taskpage.
     for (int burst = 1; burst < 4; ++burst) {
         const int64_t gap = int64_t(bus[size_t(3 * burst)].DeviceTime) - bus[size_t(3 * burst - 1)].DeviceTime;
-        QVERIFY2(gap >= 950 && gap < 3000, qPrintable(QString::number(gap)));
+        QVERIFY2(gap >= 950 && gap < 50000, qPrintable(QString::number(gap)));
     }
     QCOMPARE(bus.front().ID, 0x100u);
     QCOMPARE(bus.back().ID, 0x109u);  // the ID counts up by default
@@ -259,7 +263,7 @@ void tst_UiTabSend::countingIdsAndData()
     baseField<QComboBox>("m_ctrlDataFlag")->setCurrentIndex(dataRule);
     setBase(id, 2, 5, 0, QStringLiteral("11 22 33 44 55 66 77 FE"));
     clickBaseSend();
-    const std::vector<VCI_CAN_OBJ> bus = heard(5);
+    const std::vector<VCI_CAN_OBJ> bus = heard(5, kWaitMs);
     waitIdle();
     QCOMPARE(int(bus.size()), 5);
     for (int i = 0; i < 5; ++i) {
@@ -280,7 +284,7 @@ void tst_UiTabSend::leftAlignedIdIsSentReal()
     baseField<QComboBox>("m_ctrlIdFlag")->setCurrentIndex(0);
     setBase(QStringLiteral("0061"), 1, 1, 0);
     clickBaseSend();
-    const std::vector<VCI_CAN_OBJ> bus = heard(1);
+    const std::vector<VCI_CAN_OBJ> bus = heard(1, kWaitMs);
     waitIdle();
     QCOMPARE(int(bus.size()), 1);
     QCOMPARE(bus.front().ID, 0x3u);
@@ -322,7 +326,7 @@ void tst_UiTabSend::idFormatChangeKeepsTheRealId()
     Q_EMIT tabs->idFormatChangedSignal();  // accepted without a change
     QCOMPARE(id->text(), converted);
     clickBaseSend();
-    const std::vector<VCI_CAN_OBJ> bus = heard(1);
+    const std::vector<VCI_CAN_OBJ> bus = heard(1, kWaitMs);
     waitIdle();
     QCOMPARE(int(bus.size()), 1);
     QCOMPARE(bus.front().ID, busId);
@@ -358,16 +362,19 @@ void tst_UiTabSend::transmitFailure()
     QVERIFY(!tabs->sendTaskThread()->isRunning());
 }
 
+// Stop in a pause of a minute ends it at once: well within 5 s, where a
+// Stop that waited out the pause would take the minute. How fast it is
+// is a figure of bench_taskpage.
 void tst_UiTabSend::stopDuringLongInterval()
 {
-    setBase(QStringLiteral("100"), 1, 3, 99999999);
+    setBase(QStringLiteral("100"), 1, 3, 60000);
     QSignalSpy failed(tabs.get(), &UiTabSend::sendErrorSignal);
     clickBaseSend();
-    QCOMPARE(int(heard(1).size()), 1);
+    QCOMPARE(int(heard(1, kWaitMs).size()), 1);
     QElapsedTimer timer;
     timer.start();
     baseField<QPushButton>("StopButton")->click();
-    QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!tabs->sendTaskThread()->isRunning());
     QCOMPARE(tabs->activeSender(), UiTabSend::NoSender);
     QVERIFY(!UlGlobalSet::instance().channel[Tx].sending);
@@ -381,7 +388,8 @@ void tst_UiTabSend::stopDuringLongInterval()
 // "Send failed.", and the reports of the stopped run change nothing.
 void tst_UiTabSend::stopRacingStart()
 {
-    setBase(QStringLiteral("100"), 1, 100, 10);
+    // A run of 100 s, still under way at every check.
+    setBase(QStringLiteral("100"), 1, 100, 1000);
     QSignalSpy failed(tabs.get(), &UiTabSend::sendErrorSignal);
     for (int i = 0; i < 20; ++i) {
         clickBaseSend();
@@ -409,19 +417,23 @@ void tst_UiTabSend::buttonsFollowTheSender_data()
 }
 
 // The Base page sends while the user moves through the tabs: the buttons
-// stay those of the Base sender, and its end leaves every page idle.
+// stay those of the Base sender, also once its start report has come in,
+// and its end leaves every page idle.
 void tst_UiTabSend::buttonsFollowTheSender()
 {
     QFETCH(int, tabDuring);
     QFETCH(int, tabAtEnd);
-    setBase(QStringLiteral("100"), 1, 3, 150);
+    setBase(QStringLiteral("100"), 1, 3, 0);
+    TransmitGate gate(1);  // the second frame: the run is under way
     clickBaseSend();
     tabs->setCurrentIndex(tabDuring);
     QCOMPARE(buttons(*tabs), expected(*tabs, UiTabSend::BasePage));
-    QTest::qWait(20);
+    QVERIFY(gate.waitHeld());  // the start report came before, and is in
+    QCoreApplication::processEvents();
     tabs->setCurrentIndex(tabAtEnd);
     QCOMPARE(buttons(*tabs), expected(*tabs, UiTabSend::BasePage));
     QVERIFY(UlGlobalSet::instance().channel[Tx].sending);
+    gate.open();
     waitIdle();
     QCOMPARE(buttons(*tabs), expected(*tabs, -1));
     QCOMPARE(transmitted(), 3u);
@@ -437,7 +449,7 @@ void tst_UiTabSend::sendWhileSendingStartsNothing()
     tabs->onStart(UiTabSend::BasePage, queueOf(TestFrames::task(TestFrames::frame(0x200, "x"), 1, 5)));
     Q_EMIT tabs->taskPage()->start(queueOf(TestFrames::task(TestFrames::frame(0x300, "x"), 1, 5)));
     QCOMPARE(tabs->activeSender(), UiTabSend::BaseSender);
-    const std::vector<VCI_CAN_OBJ> bus = heard(3);
+    const std::vector<VCI_CAN_OBJ> bus = heard(3, kWaitMs);
     waitIdle();
     QCOMPARE(runs.count(), 1);
     QCOMPARE(int(bus.size()), 3);
@@ -457,7 +469,7 @@ void tst_UiTabSend::taskListSender()
     QCOMPARE(tabs->activeSender(), UiTabSend::TaskListSender);
     QCOMPARE(tabs->sendTaskThread()->getPage(), int(taskThread::TaskPage));
     QCOMPARE(buttons(*tabs), expected(*tabs, UiTabSend::TaskPage));
-    QVERIFY(heard(3).size() >= 3);
+    QVERIFY(heard(3, kWaitMs).size() >= 3);
     Q_EMIT tabs->taskPage()->stop();
     QCOMPARE(tabs->activeSender(), UiTabSend::NoSender);
     QVERIFY(!tabs->sendTaskThread()->isRunning());
@@ -468,7 +480,8 @@ void tst_UiTabSend::taskListSender()
 }
 
 // Timing send: the send-task thread ends at once, its tasks run on until
-// Stop; its end report changes nothing, whatever tab is current.
+// Stop; its end report changes nothing, whatever tab is current. Stop does
+// not wait for a timing thread that is inside a device call.
 void tst_UiTabSend::timingTasksRunUntilStop()
 {
     UlGlobalSet::instance().channel[Tx].sendMode = 2;
@@ -476,29 +489,27 @@ void tst_UiTabSend::timingTasksRunUntilStop()
     taskQueue queue;
     queue.enqueue(TestFrames::task(TestFrames::frame(0x301, "a"), 1, 1, 10));
     queue.enqueue(TestFrames::task(TestFrames::frame(0x302, "b"), 1, 1, 10));
+    TransmitGate gate(4);  // the fifth frame
     Q_EMIT tabs->taskPage()->start(queue);
     QCOMPARE(tabs->activeSender(), UiTabSend::TimingTaskSender);
     QTRY_COMPARE_WITH_TIMEOUT(tabs->sendTaskThread()->singleTaskCount(), 2, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!tabs->sendTaskThread()->isRunning(), kWaitMs);
     tabs->setCurrentIndex(UiTabSend::ErrorInfoPage);
     QTest::qWait(50);  // the run's end report comes in
-    // Both tasks go on cycling; how fast depends on the machine's load.
-    QTRY_VERIFY_WITH_TIMEOUT(transmitted() >= 4, kWaitMs);
+    // Both tasks go on cycling, up to the frame held in the device.
+    QVERIFY(gate.waitHeld());
+    QCOMPARE(transmitted(), 4u);
     QCOMPARE(tabs->activeSender(), UiTabSend::TimingTaskSender);
     QVERIFY(UlGlobalSet::instance().channel[Tx].sending);
     QCOMPARE(buttons(*tabs), expected(*tabs, UiTabSend::TaskPage));
 
-    QElapsedTimer timer;
-    timer.start();
     Q_EMIT tabs->taskPage()->stop();
-    // The stop holds the window at most 90 ms; the bound allows for load.
-    QVERIFY2(timer.elapsed() < 150, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(gate.holding());
     QCOMPARE(tabs->sendTaskThread()->singleTaskCount(), 0);
     waitIdle(0);
+    gate.open();
     QTRY_COMPARE_WITH_TIMEOUT(tabs->sendTaskThread()->timingThreadCount(), 0, kWaitMs);
-    const uint64_t sent = transmitted();
-    QTest::qWait(50);
-    QCOMPARE(transmitted(), sent);
+    QCOMPARE(transmitted(), 5u);  // the held frame, and no other
 }
 
 // Every timing task fails: one message, every task stopped, idle.
@@ -532,7 +543,7 @@ void tst_UiTabSend::stopThreadsEndsEverySender()
     setBase(QStringLiteral("100"), 1, 5, 99999999);
     drainBus();
     clickBaseSend();
-    QCOMPARE(int(heard(1).size()), 1);
+    QCOMPARE(int(heard(1, kWaitMs).size()), 1);
     tabs->stopThreads();
     QVERIFY(!tabs->sendTaskThread()->isRunning());
     QCOMPARE(buttons(*tabs), expected(*tabs, -1));
@@ -543,7 +554,7 @@ void tst_UiTabSend::destroyedWhileSending()
 {
     setBase(QStringLiteral("100"), 1, 1000, 1);
     clickBaseSend();
-    QVERIFY(heard(2).size() >= 2);
+    QVERIFY(heard(2, kWaitMs).size() >= 2);
     QPointer<taskThread> thread = tabs->sendTaskThread();
     tabs.reset();
     QVERIFY(thread.isNull());
@@ -619,7 +630,7 @@ void tst_UiTabSend::textsShowWhole()
     UiMdiChildCanGen window(nullptr, int(Tx));
     window.resize(ChannelWindowOn1366x768);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kWaitMs));
     auto *sendTabs = window.findChild<UiTabSend *>();
     // The count field of a repeated replay is empty and shows its hint.
     sendTabs->widget(UiTabSend::FilePage)

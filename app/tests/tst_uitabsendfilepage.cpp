@@ -35,6 +35,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 
 using namespace SendFixture;
 
@@ -45,7 +46,7 @@ QByteArray bytesOf(const VCI_CAN_OBJ &f)
     return QByteArray(reinterpret_cast<const char *>(f.Data), f.DataLen);
 }
 
-// An ASC file as the program saves it: frames 10 ms apart.
+// An ASC file as the program saves it: frames gapMs apart.
 QString writeAsc(const QString &path, int frames, int gapMs)
 {
     RecordFileWriter writer(RecordFileWriter::AscFormat, 2, 0);
@@ -62,7 +63,7 @@ QString writeAsc(const QString &path, int frames, int gapMs)
 
 // Frames heard on the listening channel while the page's replays go on
 // (their end reports start the next ones), until expected arrived.
-std::vector<VCI_CAN_OBJ> listen(int expected, int timeoutMs = 5000)
+std::vector<VCI_CAN_OBJ> listen(int expected, int timeoutMs = kWaitMs)
 {
     std::vector<VCI_CAN_OBJ> frames;
     VCI_CAN_OBJ buffer[256];
@@ -87,6 +88,41 @@ bool shows(const QString &filter, const QString &fileName)
             return true;
     }
     return false;
+}
+
+// When the page's replay thread reported the start of a replay (steady
+// clock, ns): its schedule counts from a moment after it.
+class ReplayStart
+{
+public:
+    explicit ReplayStart(UlSendFileThread *thread)
+        : noted(QObject::connect(
+              thread, &UlSendFileThread::begainSend, thread, [this] { ns = ThreadMoment::now().atNs; },
+              Qt::DirectConnection))
+    {
+    }
+    ~ReplayStart() { QObject::disconnect(noted); }
+    ReplayStart(const ReplayStart &) = delete;
+    ReplayStart &operator=(const ReplayStart &) = delete;
+    int64_t atNs() const { return ns; }
+
+private:
+    std::atomic<int64_t> ns{0};
+    const QMetaObject::Connection noted;
+};
+
+// The device calls that came before their due time, call k being due
+// dueMs(k) ms after start; empty when none did.
+QString callsBefore(const ReplayStart &start, const std::function<int64_t(int)> &dueMs)
+{
+    const std::vector<ThreadMoment> calls = TransmitLog::moments();
+    QStringList early;
+    for (size_t k = 0; k < calls.size(); ++k) {
+        const int64_t afterMs = (calls[k].atNs - start.atNs()) / 1000000;
+        if (start.atNs() == 0 || calls[k].atNs - start.atNs() < dueMs(int(k)) * 1000000)
+            early << QStringLiteral("call %1 at %2 ms, due %3 ms").arg(k).arg(afterMs).arg(dueMs(int(k)));
+    }
+    return early.join(QLatin1String("; "));
 }
 
 } // namespace
@@ -133,7 +169,7 @@ private:
     // Picks the file type and file and the number of replays.
     void choose(int type, const QString &file, int repeat = UiTabSendFilePage::Once, const QString &count = {});
     void send() { field<QPushButton>("SendButton")->click(); }
-    void waitIdle(int timeoutMs = 5000);
+    void waitIdle(int timeoutMs = kWaitMs);
     // Sends the file once and waits for the end: the frames heard.
     std::vector<VCI_CAN_OBJ> replayOnce(int type, const QString &file, int frames);
     // Every Send off, only the File page's Stop on.
@@ -238,7 +274,8 @@ void tst_UiTabSendFilePage::commonFileInFrames_data()
 }
 
 // 20 bytes: frames of 8, 8 and 4 bytes on the page's ID, format and send
-// mode, each after the Interval.
+// mode, each after the Interval: frame k no earlier than (k + 1) Interval
+// after the replay began.
 void tst_UiTabSendFilePage::commonFileInFrames()
 {
     QFETCH(int, idFormat);
@@ -256,14 +293,16 @@ void tst_UiTabSendFilePage::commonFileInFrames()
     field<QComboBox>("m_ctrlSendMode")->setCurrentIndex(2);  // self-reception
     QSignalSpy started(page(), &UiTabSendFilePage::startSignal);
     QSignalSpy ended(page(), &UiTabSendFilePage::tailSignal);
-    QElapsedTimer timer;
-    timer.start();
+    const ReplayStart replay(page()->replayThread());
+    const TransmitLog log(-1, 0, TransmitLog::Timed);
     send();
     QCOMPARE(tabs->activeSender(), UiTabSend::FileSender);
     expectFileSending();
     const std::vector<VCI_CAN_OBJ> bus = listen(3);
     waitIdle();
-    QVERIFY(timer.elapsed() >= 145);  // a pause before each frame
+    QCOMPARE(int(TransmitLog::moments().size()), 3);
+    const QString early = callsBefore(replay, [](int k) { return 50 * (k + 1); });
+    QVERIFY2(early.isEmpty(), qPrintable(early));
     QCOMPARE(ended.count(), 1);
     QVERIFY(started.count() >= 1);
     QVERIFY(boxes.isEmpty());
@@ -275,12 +314,6 @@ void tst_UiTabSendFilePage::commonFileInFrames()
         QCOMPARE(int(f.ExternFlag), format);
         QCOMPARE(bytesOf(f), bytes.mid(8 * i, lengths[i]));
     }
-    // Paced, not in one burst of under 1 ms (0.1 ms units): 100 ms due. A
-    // late first frame shortens the span, as the schedule holds; 10 ms is
-    // left when a loaded machine held it back 90 ms. Up to 1 s late at the
-    // end.
-    const int64_t span = int64_t(bus[2].DeviceTime) - bus[0].DeviceTime;
-    QVERIFY2(span >= 100 && span < 10000, qPrintable(QString::number(span)));
     // Self-reception: the sender hears its frames as well.
     VCI_CAN_OBJ back[8];
     QCOMPARE(VCI_Receive(Type, 0, Tx, back, 8, 10), 3u);
@@ -288,32 +321,28 @@ void tst_UiTabSendFilePage::commonFileInFrames()
         QCOMPARE(field<QLineEdit>("m_ctrlId")->text(), QStringLiteral("2460"));
 }
 
+// Frames 200 ms apart in the file: frame k no earlier than 200 k ms after
+// the replay began, and the whole replay on the bus well within 2 s, where
+// gaps read in the wrong unit (ten times as long) would take 10 s. How
+// closely the gaps are kept is a figure of bench_taskpage.
 void tst_UiTabSendFilePage::recordedGapsKept()
 {
-    const QString path = writeAsc(files.filePath(QStringLiteral("saved.asc")), 6, 10);
+    const QString path = writeAsc(files.filePath(QStringLiteral("saved.asc")), 6, 200);
     QVERIFY(!path.isEmpty());
     choose(UlSendFileThread::AscFile, path);
-    QElapsedTimer clock;
-    clock.start();
+    const ReplayStart replay(page()->replayThread());
+    const TransmitLog log(-1, 0, TransmitLog::Timed);
     send();
     const std::vector<VCI_CAN_OBJ> bus = listen(6);
-    const qint64 heardMs = clock.elapsed();
     waitIdle();
     QCOMPARE(int(bus.size()), 6);
-    // Lost gaps end the replay early. The bus stamps cannot show it: after
-    // a late first frame the others catch up with the file's schedule.
-    QVERIFY2(heardMs >= 50, qPrintable(QString::number(heardMs)));
-    QVector<int64_t> gaps;
-    for (size_t i = 1; i < bus.size(); ++i) {
+    for (size_t i = 0; i < bus.size(); ++i)
         QCOMPARE(bus[i].ID, 0x100u + uint32_t(i));
-        gaps << int64_t(bus[i].DeviceTime) - bus[i - 1].DeviceTime;
-    }
-    std::sort(gaps.begin(), gaps.end());
-    // 0.1 ms units; the typical gap is no longer than 20 ms: a late frame
-    // makes one gap longer and the next ones shorter, and 20 ms is still
-    // far from the 100 ms of a gap read in the wrong unit.
-    const int64_t median = gaps.at(gaps.size() / 2);
-    QVERIFY2(median <= 200, qPrintable(QString::number(median)));
+    QCOMPARE(int(TransmitLog::moments().size()), 6);
+    const QString early = callsBefore(replay, [](int k) { return 200 * k; });
+    QVERIFY2(early.isEmpty(), qPrintable(early));
+    const int64_t span = int64_t(bus[5].DeviceTime) - bus[0].DeviceTime;  // 0.1 ms
+    QVERIFY2(span < 20000, qPrintable(QString::number(span)));
 }
 
 // An ASC log of another tool goes out as the core's reader reads it.
@@ -432,6 +461,10 @@ void tst_UiTabSendFilePage::repeatedlyThree()
     QCOMPARE(transmitted(), 12u);
 }
 
+// Stop ends an endless run: nothing more is sent, no further replay
+// starts. Stop while the replay waits a minute for its next frame returns
+// well within 5 s, where a Stop that waited out the pause would take the
+// minute; how fast it is is a figure of bench_taskpage.
 void tst_UiTabSendFilePage::stopEndsCirculation()
 {
     QByteArray bytes(16, '\x11');
@@ -445,16 +478,22 @@ void tst_UiTabSendFilePage::stopEndsCirculation()
         tabs->setCurrentIndex(tab);
         expectFileSending();
     }
-    QElapsedTimer timer;
-    timer.start();
     field<QPushButton>("StopButton")->click();
-    // Stop waits for one pause slice (10 ms) at most; 1 s holds on a
-    // loaded machine.
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     waitIdle(0);
     QVERIFY(!page()->replayThread()->isRunning());
     const uint64_t sent = transmitted();
     QTest::qWait(60);
+    QCOMPARE(transmitted(), sent);
+
+    field<QSpinBox>("m_ctrlInterval")->setValue(60000);
+    QueuedSpy begun(page()->replayThread(), &UlSendFileThread::begainSend);
+    send();
+    QVERIFY(begun.wait(kWaitMs));  // then it waits for its first frame
+    QElapsedTimer timer;
+    timer.start();
+    field<QPushButton>("StopButton")->click();
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    waitIdle(0);
     QCOMPARE(transmitted(), sent);
     QVERIFY(boxes.isEmpty());
 }

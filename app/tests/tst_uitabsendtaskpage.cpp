@@ -6,7 +6,6 @@
 // without holding the GUI thread, and a cancelled Load.
 #include "chinesecatalogue.h"
 #include "comboboxdelegate.h"
-#include "guipause.h"
 #include "guitest.h"
 #include "sendfixture.h"
 #include "taskthread.h"
@@ -27,6 +26,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -106,13 +106,13 @@ QByteArray fileBytes(const QString &path)
 }
 
 // A task list of rows that can all be sent: both formats, every burst
-// size, one frame each, a second apart.
-QString writeLargeList(const QString &path, int rows)
+// size, one frame each, a second apart. Row i is named name followed by i.
+QString writeLargeList(const QString &path, int rows, const QByteArray &name = "task ")
 {
     QByteArray text;
     for (int i = 0; i < rows; ++i) {
         const bool extended = i % 2;
-        text += "1,task " + QByteArray::number(i) + ",0,"
+        text += "1," + name + QByteArray::number(i) + ",0,"
                 + QByteArray::number(extended ? 0x1000000 + i : i % 0x800, 16) + ',' + (extended ? "1" : "0")
                 + ",0,01 02 03 04 05 06 07 08," + QByteArray::number(i % 3 + 1) + ",0,0,1,1000\n";
     }
@@ -120,17 +120,21 @@ QString writeLargeList(const QString &path, int rows)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() ? path : QString();
 }
 
-// The longest the GUI thread may be held by a Load or a Send's
-// preparation (GuiPause::Held: without the time a loaded machine keeps
-// the thread from a processor). Its slices are 20 ms of work, the longest
-// hold (the table's storage growing while old and new rows are both in
-// it) about 100 ms; 500 ms still tells the seconds-long holds of filling
-// the table at once. A sanitizer build's code runs several times slower.
-#ifdef MEROVAST_SANITIZED
-constexpr qint64 kPauseMs = 2000;
-#else
-constexpr qint64 kPauseMs = 500;
-#endif
+// Calls check at each turn of the GUI thread's event loop while it lives
+// (a 1 ms timer): what a test sees between two slices of the page's work.
+class EveryTurn
+{
+public:
+    explicit EveryTurn(std::function<void()> check)
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, std::move(check));
+        timer.start(1);
+    }
+
+private:
+    QTimer timer;
+};
 
 // Clicks Cancel of the page's progress dialog the first time its work
 // reports a share done that when() accepts; what the table held then is
@@ -755,15 +759,17 @@ void tst_UiTabSendTaskPage::orderSend()
     t.button("SendButton")->click();
     QVERIFY(t.sending());
     QVERIFY(UlGlobalSet::instance().channel[Tx].sending);
-    const std::vector<VCI_CAN_OBJ> bus = heard(11);
+    const std::vector<VCI_CAN_OBJ> bus = heard(11, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(t.idle(), kWaitMs);
     QCOMPARE(log.calls(), std::vector<uint32_t>({1, 3, 3, 3, 1}));
     QCOMPARE(idsOf(bus), QVector<uint>({0x101, 0x103, 0x103, 0x103, 0x103, 0x103, 0x103, 0x103, 0x103, 0x103,
                                         0x103}));
     for (int burst = 1; burst < 4; ++burst) {
-        // Device stamps in 0.1 ms.
+        // Device stamps in 0.1 ms, the bus's own time: no burst before its
+        // pause has passed. The upper bound only tells a pause taken in the
+        // wrong unit; the gaps themselves are a figure of bench_taskpage.
         const int64_t gap = int64_t(bus[size_t(3 * burst + 1)].DeviceTime) - bus[size_t(3 * burst)].DeviceTime;
-        QVERIFY2(gap >= 950 && gap < 3000, qPrintable(QString::number(gap)));
+        QVERIFY2(gap >= 950 && gap < 50000, qPrintable(QString::number(gap)));
     }
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(bus[0].Data), bus[0].DataLen), QByteArray("\x01\x02"));
     QVERIFY(!UlGlobalSet::instance().channel[Tx].sending);
@@ -777,21 +783,23 @@ void tst_UiTabSendTaskPage::cycleSendUntilStop()
     t.add(0x201, 1, 10);
     t.add(0x202, 2, 10);
     t.button("SendButton")->click();
-    const std::vector<VCI_CAN_OBJ> bus = heard(9);
+    const std::vector<VCI_CAN_OBJ> bus = heard(9, kWaitMs);
     QVERIFY(t.sending());
     QCOMPARE(idsOf(bus).mid(0, 9),
              QVector<uint>({0x201, 0x202, 0x202, 0x201, 0x202, 0x202, 0x201, 0x202, 0x202}));
-    QElapsedTimer timer;
-    timer.start();
+    // Stop waits for the thread: idle when it returns.
     t.button("StopButton")->click();
-    QVERIFY(timer.elapsed() < 100);
     QVERIFY(t.idle());
     const uint64_t sent = transmitted();
     QTest::qWait(50);
     QCOMPARE(transmitted(), sent);
 }
 
-// One thread per row, each at its own Interval, until Stop.
+// Each row on its own Interval, until Stop. A row's k-th cycle is due k
+// Interval after the start, and due cycles go out in the order they fell
+// due, however late the machine lets the thread run: the 20 ms row's
+// cycles 1-9 (10 at the tie) come before the 200 ms row's first, and 9 to
+// 11 of them between its first and its second.
 void tst_UiTabSendTaskPage::timingSendOwnIntervals()
 {
     using namespace SendFixture;
@@ -802,27 +810,38 @@ void tst_UiTabSendTaskPage::timingSendOwnIntervals()
     t.button("SendButton")->click();
     QTRY_COMPARE_WITH_TIMEOUT(t.tabs.sendTaskThread()->singleTaskCount(), 2, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!t.tabs.sendTaskThread()->isRunning(), kWaitMs);
-    QVector<uint> ids = idsOf(heard(1 << 20, 700));
+    QVector<uint> ids;
+    QElapsedTimer timer;
+    timer.start();
+    while (ids.count(0x302) < 4 && timer.elapsed() < kWaitMs)
+        ids += idsOf(heard(1, 10));
     QVERIFY(t.sending());
     t.button("StopButton")->click();
     QVERIFY(t.idle());
-    ids += idsOf(heard(1 << 20, 30));
-    const int fast = ids.count(0x301);
-    const int slow = ids.count(0x302);
-    QVERIFY2(fast >= 10 && slow >= 2 && slow % 2 == 0 && fast > 2 * slow,
-             qPrintable(QStringLiteral("%1 and %2").arg(fast).arg(slow)));
     QCOMPARE(t.tabs.sendTaskThread()->singleTaskCount(), 0);
+
+    const int first = ids.indexOf(0x302);
+    const int second = ids.indexOf(0x302, first + 2);
+    QVERIFY2(first >= 0 && second >= 0 && second + 1 < ids.size(), qPrintable(QString::number(ids.size())));
+    QCOMPARE(ids.at(first + 1), 0x302u);  // two frames a cycle
+    QCOMPARE(ids.at(second + 1), 0x302u);
+    QCOMPARE(ids.mid(0, first), QVector<uint>(first, 0x301));
+    QVERIFY2(first >= 9 && first <= 10, qPrintable(QString::number(first)));
+    const int between = second - first - 2;
+    QVERIFY2(between >= 9 && between <= 11, qPrintable(QString::number(between)));
 }
 
-// Three rows of 10 s: nothing sent yet, the page sends until Stop, which
-// ends every thread at once.
+// Three rows of a minute: nothing sent yet, the page sends until Stop,
+// which ends every thread at once: well within 5 s, where a Stop that
+// waited for a cycle would take the minute. How fast it is is a figure of
+// bench_taskpage.
 void tst_UiTabSendTaskPage::timingSendStopsAtOnce()
 {
     using namespace SendFixture;
     Tabs t;
     t.strategy()->setCurrentIndex(2);
     for (uint id : {0x401, 0x402, 0x403})
-        t.add(id, 1, 10000);
+        t.add(id, 1, 60000);
     t.button("SendButton")->click();
     QTRY_COMPARE_WITH_TIMEOUT(t.tabs.sendTaskThread()->singleTaskCount(), 3, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!t.tabs.sendTaskThread()->isRunning(), kWaitMs);
@@ -832,7 +851,7 @@ void tst_UiTabSendTaskPage::timingSendStopsAtOnce()
     QElapsedTimer timer;
     timer.start();
     t.button("StopButton")->click();
-    QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(t.tabs.sendTaskThread()->singleTaskCount(), 0);
     QVERIFY(t.idle());
     QVERIFY(!UlGlobalSet::instance().channel[Tx].sending);
@@ -868,7 +887,7 @@ void tst_UiTabSendTaskPage::alignedIdsOnTheBus()
     QCOMPARE(t.page->rows().at(0).id, QStringLiteral("ffe0"));
     QCOMPARE(t.page->rows().at(1).id, QStringLiteral("fffffff8"));
     t.button("SendButton")->click();
-    const std::vector<VCI_CAN_OBJ> bus = heard(2);
+    const std::vector<VCI_CAN_OBJ> bus = heard(2, kWaitMs);
     QCOMPARE(idsOf(bus), QVector<uint>({0x7FF, 0x1FFFFFFF}));
     QCOMPARE(int(bus[1].ExternFlag), 1);
     QTRY_VERIFY_WITH_TIMEOUT(t.idle(), kWaitMs);
@@ -919,7 +938,7 @@ void tst_UiTabSendTaskPage::strategyFixedWhileAnySenderRuns()
         t.tabs.setCurrentIndex(tab);
         QVERIFY2(!t.strategy()->isEnabled(), qPrintable(QString::number(tab)));
     }
-    QVERIFY(SendFixture::heard(1).size() >= 1);
+    QVERIFY(SendFixture::heard(1, kWaitMs).size() >= 1);
     QVERIFY(!t.strategy()->isEnabled());
     QVERIFY(button("StopButton")->isEnabled());
     button("StopButton")->click();
@@ -928,38 +947,59 @@ void tst_UiTabSendTaskPage::strategyFixedWhileAnySenderRuns()
 }
 
 // The page's bound of rows, loaded into an empty table and over a loaded
-// one, then sent by each strategy: the GUI thread is never held longer
-// than kPauseMs, and every row goes to the send-task thread. A Send
-// cancelled while it prepares sends nothing.
+// one, then sent by each strategy: the GUI thread turns its event loop
+// between slices of the work, so the test's timer is served while the
+// table is partly filled and while the tasks are partly built; every row
+// goes to the send-task thread. A Send cancelled while it prepares sends
+// nothing. How long the GUI thread is held is a figure of bench_taskpage.
 void tst_UiTabSendTaskPage::largeListNeverHoldsTheGui()
 {
     using namespace SendFixture;
     const int rows = UlListLimits::MaxEntries;
-    const QString path = writeLargeList(dir.filePath(QStringLiteral("large.txt")), rows);
-    QVERIFY(!path.isEmpty());
+    const QString first = writeLargeList(dir.filePath(QStringLiteral("large.txt")), rows);
+    const QString again = writeLargeList(dir.filePath(QStringLiteral("again.txt")), rows, "again ");
+    QVERIFY(!first.isEmpty() && !again.isEmpty());
     Tabs t;
     t.tabs.resize(1200, 400);
     t.tabs.show();
-    for (const char *into : {"an empty table", "the loaded table"}) {
-        GuiPause pause;
-        QVERIFY2(t.page->loadFile(path), into);
-        QTest::qWait(20);  // the pause that ends with the Load counts too
-        QVERIFY2(pause.longestMs() < kPauseMs,
-                 qPrintable(QStringLiteral("into %1: %2 ms").arg(QLatin1String(into)).arg(pause.longestMs())));
+    const auto name = [&t](int row) {
+        const QTableWidgetItem *item = t.table->item(row, TaskRow::Name);
+        return item ? item->text() : QString();
+    };
+    for (const QString &path : {first, again}) {
+        const bool over = path == again;
+        bool partly = false;  // some rows of the file in the table, not all
+        {
+            const EveryTurn turn([&] {
+                const int n = t.table->rowCount();
+                if (over)
+                    partly = partly || (n == rows && name(0) == QLatin1String("again 0")
+                                        && name(rows - 1) == QStringLiteral("task %1").arg(rows - 1));
+                else
+                    partly = partly || (n > 0 && n < rows);
+            });
+            QVERIFY2(t.page->loadFile(path), qPrintable(path));
+        }
+        QVERIFY2(partly, qPrintable(path));
         QCOMPARE(t.table->rowCount(), rows);
     }
-    QCOMPARE(t.page->rows().last().name, QStringLiteral("task %1").arg(rows - 1));
+    QCOMPARE(t.page->rows().last().name, QStringLiteral("again %1").arg(rows - 1));
     QVERIFY(boxes.isEmpty());
 
     QSignalSpy started(t.page, &UiTabSendPage::start);
+    int share = -1;  // of the Send's preparation, as last reported
+    const QMetaObject::Connection shares =
+        connect(t.page, &UiTabSendTaskPage::workProgress, this, [&share](int percent) { share = percent; });
     for (int strategy : {0, 1, 2}) {
         t.strategy()->setCurrentIndex(strategy);
-        GuiPause pause;
-        t.button("SendButton")->click();
+        share = -1;
+        bool midway = false;  // the tasks partly built, none sent yet
+        {
+            const EveryTurn turn([&] { midway = midway || (started.count() == strategy && share > 0 && share < 100); });
+            t.button("SendButton")->click();
+        }
+        QVERIFY2(midway, qPrintable(QString::number(strategy)));
         QTRY_VERIFY_WITH_TIMEOUT(t.tabs.activeSender() != UiTabSend::NoSender, kWaitMs);
-        QTest::qWait(20);
-        QVERIFY2(pause.longestMs() < kPauseMs,
-                 qPrintable(QStringLiteral("strategy %1: %2 ms").arg(strategy).arg(pause.longestMs())));
         QCOMPARE(started.count(), strategy + 1);
         QCOMPARE(started.last().at(0).value<taskQueue>().size(), rows);
         if (strategy == 2)
@@ -967,6 +1007,7 @@ void tst_UiTabSendTaskPage::largeListNeverHoldsTheGui()
         t.button("StopButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(t.idle(), kWaitMs);
     }
+    disconnect(shares);
     {
         const Canceller cancel(*t.page, [](int) { return true; });
         t.button("SendButton")->click();
