@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -26,25 +25,17 @@ constexpr int64_t StopSliceNs = 10 * NsPerMs;
 // starts a new schedule rather than sending the backlog in one burst.
 constexpr int64_t MaxLagNs = 1000 * NsPerMs;
 
-int64_t steadyNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // When frames are due: each one its gap after the previous one was due, not
-// after it was sent, so that sleep overshoots do not add up.
+// after it was sent, so that sleep overshoots do not add up. Times in ns.
 class Schedule
 {
 public:
-    void restart() { m_dueNs = steadyNs(); }
-    int64_t next(int64_t gapMs)
+    void restart(int64_t nowNs) { m_dueNs = nowNs; }
+    int64_t next(int64_t gapMs, int64_t nowNs)
     {
         m_dueNs += std::max<int64_t>(0, gapMs) * NsPerMs;
-        const int64_t now = steadyNs();
-        if (m_dueNs < now - MaxLagNs)
-            m_dueNs = now;
+        if (m_dueNs < nowNs - MaxLagNs)
+            m_dueNs = nowNs;
         return m_dueNs;
     }
 
@@ -90,7 +81,7 @@ UlSendFileThread::UlSendFileThread(uint32_t channel)
 
 UlSendFileThread::UlSendFileThread(QObject *parent, uint32_t channel)
     : UThread(parent)
-    , timerStartNs(steadyNs())
+    , timerStartNs(nowNs())
     , channel(channel)
 {
 }
@@ -137,9 +128,14 @@ void UlSendFileThread::setFailure(Failure failure, const QString &text)
     lastFailureText = text;
 }
 
+int64_t UlSendFileThread::nowNs() const
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(clock->now().time_since_epoch()).count();
+}
+
 void UlSendFileThread::onInitUsedTime()
 {
-    timerStartNs = steadyNs();
+    timerStartNs = nowNs();
     if (channel < uint32_t(UlGlobalSet::Channels))
         UlGlobalSet::instance().channel[channel].counters.usedTime = 0.0;
 }
@@ -153,14 +149,16 @@ uint32_t UlSendFileThread::writeObj(const CanObj &frame)
     return DevCan::instance().Transmit(channel, &record, 1);
 }
 
-bool UlSendFileThread::waitUntil(int64_t dueNs) const
+bool UlSendFileThread::waitUntil(int64_t dueNs)
 {
+    // Nothing notifies waitWake: the wait ends with its slice.
+    std::unique_lock<std::mutex> lock(waitLock);
     while (runFlag()) {
-        const int64_t now = steadyNs();
+        const int64_t now = nowNs();
         if (now >= dueNs)
             return true;
-        const int64_t sliceNs = std::min(dueNs - now, StopSliceNs);
-        std::this_thread::sleep_for(std::chrono::nanoseconds(sliceNs));
+        const int64_t untilNs = std::min(dueNs, now + StopSliceNs);
+        clock->waitUntil(lock, waitWake, UlSendClock::Clock::time_point(std::chrono::nanoseconds(untilNs)));
     }
     return false;
 }
@@ -206,7 +204,7 @@ void UlSendFileThread::run()
     onInitUsedTime();
 
     Schedule schedule;
-    schedule.restart();
+    schedule.restart(nowNs());
     int timedRecording = -1;  // of the last timed frame; -1 before the first
     uint32_t previousMs = 0;
     while (runFlag()) {
@@ -222,15 +220,15 @@ void UlSendFileThread::run()
         int64_t dueNs = 0;  // 0: at once
         if (type == BinaryFile) {
             if (params.Interval > 0)
-                dueNs = schedule.next(params.Interval);
+                dueNs = schedule.next(params.Interval, nowNs());
         } else if (carriesTime(type, *reader, frame)) {
             // A further recording appended to the file has times of its own
             // (started anew, later by hours, or of another kind): its first
             // frame follows the last one at once and restarts the schedule.
             if (timedRecording == reader->recording())
-                dueNs = schedule.next(int64_t(frame.DeviceTime) - int64_t(previousMs));
+                dueNs = schedule.next(int64_t(frame.DeviceTime) - int64_t(previousMs), nowNs());
             else
-                schedule.restart();
+                schedule.restart(nowNs());
             timedRecording = reader->recording();
             previousMs = frame.DeviceTime;
         }
@@ -244,7 +242,7 @@ void UlSendFileThread::run()
         ++sent;
         reportProgress();
         counters.sent += 1;
-        counters.usedTime = double(steadyNs() - timerStartNs) / double(NsPerMs) / 1000.0;
+        counters.usedTime = double(nowNs() - timerStartNs) / double(NsPerMs) / 1000.0;
     }
     reader->close();
     reader.reset();

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "taskobj.h"
+#include "ulsendclock.h"
 #include "uthread.h"
 #include "vci.h"
 #include "vizoz_global.h"
@@ -27,7 +28,9 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 class CanObj;
 
@@ -52,6 +55,9 @@ public:
     void setParameter(const taskObj &task);
 
     uint32_t getChannel() const { return channel; }
+    // The clock of the gaps, the steady one unless set; set before start,
+    // not owned, lives until the thread has ended.
+    void setClock(UlSendClock *clock) { this->clock = clock ? clock : &UlSendClock::steady(); }
 
     // Of the last run, set before its errorSignal; a new run clears it.
     Failure failure() const;
@@ -80,11 +86,14 @@ protected:
     void run() override;
 
 private:
-    // Sleeps until the steady-clock time due (ns), returning early with
-    // false once the running flag is cleared.
-    bool waitUntil(int64_t dueNs) const;
+    // The clock's time, ns.
+    int64_t nowNs() const;
+    // Sleeps until the clock's time due (ns), returning early with false
+    // once the running flag is cleared.
+    bool waitUntil(int64_t dueNs);
     void setFailure(Failure failure, const QString &text);
 
+    UlSendClock *clock = &UlSendClock::steady();
     std::atomic<int64_t> timerStartNs{0};
     std::atomic<int64_t> sent{0};
     const uint32_t channel;
@@ -95,4 +104,6 @@ private:
     Failure lastFailure = NoFailure;  // guarded by failureLock
     QString lastFailureText;          // guarded by failureLock
     VCI_CAN_OBJ record = {};    // run's thread only
+    std::mutex waitLock;        // of the waits between frames
+    std::condition_variable waitWake;
 };

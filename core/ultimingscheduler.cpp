@@ -76,10 +76,10 @@ bool UlTimingScheduler::sleepUntil(Clock::time_point at)
 {
     std::unique_lock<std::mutex> lock(wakeLock);
     while (runFlag()) {
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = clock->now();
         if (now >= at)
             return true;
-        wake.wait_until(lock, std::min(at, now + WaitSlice));
+        clock->waitUntil(lock, wake, std::min(at, now + WaitSlice));
     }
     return false;
 }
@@ -101,7 +101,7 @@ bool UlTimingScheduler::sendSlice(Task &task, Clock::time_point now, Clock::time
             task.inBuffer = true;
         }
         if (device.Transmit(channel, &record, 1) != 1) {
-            const Clock::time_point at = Clock::now();
+            const Clock::time_point at = clock->now();
             if (!refusing) {
                 refusing = true;
                 refusedSince = at;
@@ -122,14 +122,14 @@ bool UlTimingScheduler::sendSlice(Task &task, Clock::time_point now, Clock::time
     }
     if (task.sentInCycle < task.times) {
         // Behind every task that is due by now.
-        next = Clock::now();
+        next = clock->now();
         return true;
     }
     task.sentInCycle = 0;
     if (task.interval.count() > 0)
         task.due += task.interval;
     else
-        task.due = Clock::now();
+        task.due = clock->now();
     next = task.due;
     return true;
 }
@@ -138,7 +138,7 @@ void UlTimingScheduler::run()
 {
     if (channel >= uint32_t(UlGlobalSet::Channels))
         return;
-    const Clock::time_point start = Clock::now();
+    const Clock::time_point start = clock->now();
     startTicks = start.time_since_epoch().count();
     if (!prepare(start)) {
         if (runFlag())
@@ -158,11 +158,11 @@ void UlTimingScheduler::run()
 
     while (runFlag()) {
         const Ready head = ready.top();
-        Clock::time_point now = Clock::now();
+        Clock::time_point now = clock->now();
         if (head.at > now) {
             if (!sleepUntil(head.at))
                 break;
-            now = Clock::now();
+            now = clock->now();
         }
         ready.pop();
         Clock::time_point next;
@@ -172,7 +172,7 @@ void UlTimingScheduler::run()
                 Q_EMIT errorSignal();
             break;
         }
-        usedTime = std::chrono::duration<double>(Clock::now() - start).count();
+        usedTime = std::chrono::duration<double>(clock->now() - start).count();
         ready.push({next, order++, head.task});
     }
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "taskqueue.h"
+#include "ulsendclock.h"
 #include "uthread.h"
 #include "vci.h"
 #include "vizoz_global.h"
@@ -43,6 +44,9 @@ public:
     // The origin of the run's schedule (cycle k of a task is due k ×
     // Interval after it); the clock's epoch before the run began.
     Clock::time_point scheduleStart() const { return Clock::time_point(Clock::duration(startTicks.load())); }
+    // The clock of the schedule, the steady one unless set; set before
+    // start, not owned, lives until the thread has ended.
+    void setClock(UlSendClock *clock) { this->clock = clock ? clock : &UlSendClock::steady(); }
 
 Q_SIGNALS:
     // A frame was not sent, or a task cannot be sent (no frame, Frames
@@ -87,6 +91,7 @@ private:
     Clock::time_point refusedSince{};
     bool refusing = false;
     std::atomic<Clock::rep> startTicks{0};
+    UlSendClock *clock = &UlSendClock::steady();
     std::mutex wakeLock;
     std::condition_variable wake;
 };

@@ -209,8 +209,9 @@ void tst_CanWriteThread::stopWhileIdleIsPrompt()
     timer.start();
     thread.stop();
     QVERIFY(thread.waitForFinish());
-    // One idle wait (IdleWaitMs) at most; 1 s holds on a loaded machine.
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    // One idle wait (IdleWaitMs) at most; a wait on the empty pipe that
+    // the stop does not end would last until a unit came.
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(tst_CanWriteThread)

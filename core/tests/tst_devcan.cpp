@@ -1,4 +1,5 @@
 #include "devcan.h"
+#include "testwait.h"
 #include "ulsystem.h"
 #include "vcisim.h"
 
@@ -51,13 +52,13 @@ static void openStarted(DevCan &dev, uint32_t type, VCI_INIT_CONFIG c0, VCI_INIT
     QCOMPARE(dev.StartCAN(1), 1u);
 }
 
-// Collects frames of a channel until want arrived or 2 s passed.
+// Collects frames of a channel until want arrived or kWaitMs passed.
 static uint32_t receiveSome(DevCan &dev, uint32_t ch, VCI_CAN_OBJ *in, uint32_t capacity, uint32_t want)
 {
     QElapsedTimer timer;
     timer.start();
     uint32_t n = 0;
-    while (n < want && timer.elapsed() < 2000) {
+    while (n < want && timer.elapsed() < kWaitMs) {
         n += dev.Receive(ch, in + n, capacity - n, 0);
         if (n < want)
             QThread::msleep(1);

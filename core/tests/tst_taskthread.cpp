@@ -287,7 +287,7 @@ void tst_TaskThread::stopCutsInterval()
 {
     taskThread thread(Tx);
     watch(thread);
-    give(thread, {task(0x1, 1, 3, 5000)}, taskThread::BasePage);
+    give(thread, {task(0x1, 1, 3, 60000)}, taskThread::BasePage);
     thread.start();
     QCOMPARE(int(heard(1).size()), 1);
 
@@ -295,7 +295,8 @@ void tst_TaskThread::stopCutsInterval()
     timer.start();
     thread.stop();
     QVERIFY(thread.waitForFinish());
-    QVERIFY(timer.elapsed() < 1000);
+    // Not cut short, the pause lasts the minute (bench_send measures the stop).
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(thread.getPage(), int(taskThread::NoPage));
     QTRY_COMPARE_WITH_TIMEOUT(events, Ran, kWaitMs);
     QCOMPARE(transmitted(), 1u);
@@ -383,7 +384,7 @@ void tst_TaskThread::parallelMode()
     QSet<uint> seen;
     QElapsedTimer timer;
     timer.start();
-    while (seen.size() < 3 && timer.elapsed() < 5000) {
+    while (seen.size() < 3 && timer.elapsed() < kWaitMs) {
         for (const VCI_CAN_OBJ &f : heard(1, 50))
             seen.insert(f.ID);
     }
@@ -400,15 +401,19 @@ void tst_TaskThread::parallelStopDuringLongInterval()
 {
     UlGlobalSet::instance().channel[Tx].sendMode = 2;
     taskThread thread(Tx);
-    give(thread, {task(0x1, 1, 1, 5000), task(0x2, 1, 1, 5000), task(0x3, 1, 1, 5000)}, taskThread::TaskPage);
+    give(thread, {task(0x1, 1, 1, 60000), task(0x2, 1, 1, 60000), task(0x3, 1, 1, 60000)}, taskThread::TaskPage);
     thread.start();
     QVERIFY(thread.wait(5000));
     QCOMPARE(thread.singleTaskCount(), 3);
+    QTest::qWait(30);  // into the wait for the first cycle
 
     QElapsedTimer timer;
     timer.start();
     thread.stopSingleTask();
-    QVERIFY(timer.elapsed() < 1000);
+    // Woken at once (bench_send measures it); not woken, the tasks would
+    // sleep out the minute.
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(thread.timingThreadCount(), 0, 5000);
     QCOMPARE(thread.singleTaskCount(), 0);
     QCOMPARE(transmitted(), 0u);
 }

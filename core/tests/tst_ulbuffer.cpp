@@ -566,11 +566,12 @@ void tst_UlBuffer::waitingTakeWakesOnFrame()
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         add(buffer, frame(0x77));
     });
-    const bool got = buffer.waitRtSaveFrame(taken, 10000);
+    const bool got = buffer.waitRtSaveFrame(taken, 60000);
     writer.join();
     QVERIFY(got);
     QCOMPARE(taken.obj.ID, 0x77u);
-    QVERIFY(clock.elapsed() < 5000);
+    // Not woken, the reader sleeps out its minute.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void tst_UlBuffer::resetRacesRealTimeSaveReader()

@@ -1,3 +1,4 @@
+#include "testwait.h"
 #include "ulpipe.h"
 
 #include <QtTest>
@@ -86,13 +87,14 @@ void tst_UlPipe::pushWakesWaiter()
     bool got = false;
     QElapsedTimer timer;
     timer.start();
-    std::thread consumer([&] { got = pipe.waitPop(out, 10000); });
+    std::thread consumer([&] { got = pipe.waitPop(out, 60000); });
     QTest::qWait(20);
     pipe.push(unit(7));
     consumer.join();
     QVERIFY(got);
     QCOMPARE(out.at(0).ID, 7u);
-    QVERIFY(timer.elapsed() < 5000);
+    // Not woken, the waiter sleeps out its minute.
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void tst_UlPipe::concurrentProducers()
@@ -113,7 +115,7 @@ void tst_UlPipe::concurrentProducers()
     bool ordered = true;
     while (taken < Producers * PerProducer) {
         CanData d;
-        if (!pipe.waitPop(d, 1000))
+        if (!pipe.waitPop(d, kWaitMs))
             break;
         const uint32_t id = d.at(0).ID;
         const int p = int(id >> 16);

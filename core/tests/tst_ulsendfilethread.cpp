@@ -1,4 +1,5 @@
 #include "canobjstr.h"
+#include "fakesendclock.h"
 #include "sendfixture.h"
 #include "testhelpers.h"
 #include "ulascformat.h"
@@ -11,6 +12,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <chrono>
+#include <vector>
 
 using namespace SendFixture;
 using TestFrames::frame;
@@ -31,10 +34,10 @@ private Q_SLOTS:
     void badContent_data();
     void badContent();
     void transmitFailure();
+    void recordedGaps_data();
     void recordedGaps();
     void framesWithoutGapNeverStall_data();
     void framesWithoutGapNeverStall();
-    void longReplayKeepsSchedule();
     void stopDuringLongGap();
 
 private:
@@ -109,34 +112,60 @@ static QByteArray csvRecording(int timeMode, int firstIndex, const QList<uint32_
     return text.toUtf8();
 }
 
-constexpr int64_t NsPerMs = 1000000;
+using ns = std::chrono::nanoseconds;
+using std::chrono::milliseconds;
 
-static int64_t median(QVector<int64_t> values)
+// Sits between the core and the simulated device and times each transmit
+// call on a fake clock: notes the clock when the call comes, then spends
+// what the call costs on it (the call numbered heldCall, from 0, costs
+// held instead).
+class ClockedCalls
 {
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
+public:
+    explicit ClockedCalls(FakeSendClock &clock, ns cost = ns(0), int heldCall = -1, ns held = ns(0))
+    {
+        State &s = state();
+        s.clock = &clock;
+        s.cost = cost;
+        s.heldCall = heldCall;
+        s.held = held;
+        s.times.clear();
+        DevCan::instance().pTransmit = &transmit;
+    }
+    ~ClockedCalls()
+    {
+        DevCan::instance().pTransmit = &VCI_Transmit;
+        state().clock = nullptr;
+    }
 
-// How far behind its recorded offset (ns) each transmit call came, in the
-// time the replay thread was given since the run began: what it waited for
-// a processor is left out, which a loaded machine adds whatever the code
-// does, while what the code loses (sends, sleep overshoots, a device call
-// held) counts whole. Waits before a frame was due are left out too, which
-// makes a frame look earlier, never later.
-static QVector<int64_t> heldLateness(const ThreadMoment &begun, const std::vector<ThreadMoment> &calls,
-                                     const QVector<int64_t> &offsetsNs)
-{
-    QVector<int64_t> late;
-    for (size_t i = 0; i < calls.size(); ++i)
-        late << calls[i].heldSince(begun) - offsetsNs.value(int(i));
-    return late;
-}
+    // Since the clock's origin, in call order; read after the replay ended.
+    static const std::vector<ns> &times() { return state().times; }
 
-// The median of the last quarter: a schedule that loses time falls behind
-// over the run, while a frame held up on its own does not move the median.
-static int64_t lastQuarter(const QVector<int64_t> &late)
+private:
+    struct State {
+        FakeSendClock *clock = nullptr;
+        ns cost{0};
+        int heldCall = -1;
+        ns held{0};
+        std::vector<ns> times;  // the replay thread's only
+    };
+    static State &state()
+    {
+        static State s;
+        return s;
+    }
+    static uint32_t transmit(uint32_t type, uint32_t index, uint32_t channel, VCI_CAN_OBJ *frames, uint32_t count)
+    {
+        State &s = state();
+        s.times.push_back(s.clock->elapsed());
+        s.clock->spend(int(s.times.size()) - 1 == s.heldCall ? s.held : s.cost);
+        return VCI_Transmit(type, index, channel, frames, count);
+    }
+};
+
+static qint64 toUs(ns t)
 {
-    return median(late.mid(late.size() - late.size() / 4));
+    return std::chrono::duration_cast<std::chrono::microseconds>(t).count();
 }
 
 void tst_UlSendFileThread::watch(UlSendFileThread &thread)
@@ -409,128 +438,121 @@ void tst_UlSendFileThread::transmitFailure()
     QCOMPARE(UlBuffer::instance(int(Tx)).count(), 1);  // the row stays
 }
 
-// Times are the replay thread's own, at its transmit calls. The schedule
-// is the recording's: no frame goes before its offset from the run's
-// start (a loaded machine can only delay it), and the transmit of frame 10
-// held 100 ms is made up by the frames after it, so the last quarter goes
-// out on time, where a schedule kept from one frame to the next sends
-// every later frame 100 ms late. Lateness counts the time the thread was
-// given, so that a loaded machine does not add to it; the bound of 50 ms
-// lies between the two.
+void tst_UlSendFileThread::recordedGaps_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<int>>("offsetsMs");  // of each frame from the first
+    QTest::addColumn<int>("heldCall");          // held 100 ms; -1 none
+
+    QList<int> asc;
+    QList<int> ascOffsets;
+    for (int i = 0; i < 40; ++i) {
+        asc << 12340 + 10 * i;
+        ascOffsets << 10 * i;
+    }
+    QList<uint32_t> stamps;  // 0.1 ms
+    QList<int> canOffsets;
+    for (uint32_t i = 0; i < 200; ++i) {
+        stamps << 50000 + 50 * i;
+        canOffsets << 5 * int(i);
+    }
+    QTest::newRow("ASC, 10 ms apart, a device call held 100 ms")
+        << int(UlSendFileThread::AscFile) << ascFile(asc) << ascOffsets << 10;
+    QTest::newRow(".can, 200 frames 5 ms apart") << int(UlSendFileThread::CanFile) << canFile(stamps) << canOffsets
+                                                 << -1;
+}
+
+// The replay runs on a clock that only its own waits and device calls
+// move: every wait overruns by 1 ms, every call costs 0.2 ms. The schedule
+// is the recording's: no frame goes before its offset from the first, and
+// neither the overruns and calls nor a call held 100 ms add up, so the
+// last quarter goes out within one overrun of its offsets. Sleeping each
+// gap after the previous send would fall behind by 1.2 ms a frame, and
+// sending every later frame after the held one 100 ms late.
 void tst_UlSendFileThread::recordedGaps()
 {
-    QList<int> times;
-    for (int i = 0; i < 40; ++i)
-        times << 12340 + 10 * i;
-    const int held = 10;
-    TransmitLog log(held, 100, TransmitLog::Timed);
+    QFETCH(int, type);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<int>, offsetsMs);
+    QFETCH(int, heldCall);
+
+    const ns overrun = milliseconds(1);
+    const ns held = milliseconds(100);
+    FakeSendClock clock(overrun);
+    ClockedCalls calls(clock, std::chrono::microseconds(200), heldCall, held);
     UlSendFileThread thread(Tx);
+    thread.setClock(&clock);
     watch(thread);
-    ThreadMoment begun;
-    connect(&thread, &UlSendFileThread::begainSend, this, [&begun] { begun = ThreadMoment::now(); },
-            Qt::DirectConnection);
-    thread.setFileType(UlSendFileThread::AscFile);
-    thread.setFileName(write(ascFile(times), ".asc"));
+    thread.setFileType(type);
+    thread.setFileName(write(bytes, ".rec"));
     QVERIFY(replay(thread));
     QCOMPARE(m_events, Ran);
-    QCOMPARE(int(heard(times.size()).size()), times.size());
+    QCOMPARE(int(heard(offsetsMs.size()).size()), offsetsMs.size());
 
-    const std::vector<ThreadMoment> calls = log.moments();
-    QCOMPARE(int(calls.size()), times.size());
-    QVector<int64_t> offsets;
-    for (int i = 0; i < times.size(); ++i) {
-        offsets << (times[i] - times.first()) * NsPerMs;
-        const int64_t early = offsets[i] - (calls[size_t(i)].atNs - begun.atNs);
-        QVERIFY2(early <= 0, qPrintable(QStringLiteral("frame %1, %2 us early").arg(i).arg(early / 1000)));
+    const std::vector<ns> &at = ClockedCalls::times();
+    QCOMPARE(int(at.size()), offsetsMs.size());
+    QCOMPARE(at.front(), ns(0));  // at once
+    if (heldCall >= 0)
+        QVERIFY(at[size_t(heldCall) + 1] - at[size_t(heldCall)] >= held);  // the hold took effect
+    for (int i = 0; i < offsetsMs.size(); ++i) {
+        const ns late = at[size_t(i)] - milliseconds(offsetsMs[i]);
+        QVERIFY2(late >= ns(0), qPrintable(QStringLiteral("frame %1, %2 us early").arg(i).arg(-toUs(late))));
+        if (i >= offsetsMs.size() * 3 / 4)
+            QVERIFY2(late <= overrun, qPrintable(QStringLiteral("frame %1, %2 us late").arg(i).arg(toUs(late))));
     }
-    const int64_t holdNs = calls[held + 1].atNs - calls[held].atNs;
-    QVERIFY2(holdNs >= 100 * NsPerMs, qPrintable(QString::number(holdNs)));  // the hold took effect
-    const int64_t behind = lastQuarter(heldLateness(begun, calls, offsets));
-    QVERIFY2(behind <= 50 * NsPerMs, qPrintable(QStringLiteral("%1 us").arg(behind / 1000)));
 }
 
 void tst_UlSendFileThread::framesWithoutGapNeverStall_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("frames");
-    QTest::addColumn<int>("spanMs");  // between the first and last frame
+    QTest::addColumn<QList<int>>("offsetsMs");  // of each frame from the first
 
     const int can = UlSendFileThread::CanFile;
     // Transmitted rows carry no time; the received rows around them are
     // 10 ms apart, late in a long recording.
-    QTest::newRow("sent rows between received ones") << can << canFile({1000000, 0, 1000100, 0, 0, 1000200}) << 6
-                                                     << 20;
-    QTest::newRow("time going back") << can << canFile({0xFFFFFFF0, 100, 200}) << 3 << 10;
-    QTest::newRow("sent row first") << can << canFile({0, 1000000, 1000100}) << 3 << 10;
+    QTest::newRow("sent rows between received ones")
+        << can << canFile({1000000, 0, 1000100, 0, 0, 1000200}) << QList<int>{0, 0, 10, 10, 10, 20};
+    QTest::newRow("time going back") << can << canFile({0xFFFFFFF0, 100, 200}) << QList<int>{0, 0, 10};
+    QTest::newRow("sent row first") << can << canFile({0, 1000000, 1000100}) << QList<int>{0, 0, 10};
     // Recordings appended to one CSV file: the next one's times are not
     // comparable to the last one's; its own gaps are kept.
     const int csv = UlSendFileThread::CsvFile;
     QTest::newRow("CSV, next recording in clock times")
-        << csv << csvRecording(3, 0, {100, 200}) + csvRecording(2, 2, {100, 200}) << 4 << 20;
+        << csv << csvRecording(3, 0, {100, 200}) + csvRecording(2, 2, {100, 200}) << QList<int>{0, 10, 10, 20};
     QTest::newRow("CSV, next recording days later")
-        << csv << csvRecording(3, 0, {100, 200}) + csvRecording(3, 2, {0x7FFFFF00, 0x7FFFFF64}) << 4 << 20;
+        << csv << csvRecording(3, 0, {100, 200}) + csvRecording(3, 2, {0x7FFFFF00, 0x7FFFFF64})
+        << QList<int>{0, 10, 10, 20};
 }
 
+// Each frame goes at its offset on a clock that only the replay's waits
+// move: a lost gap sends a frame early, a stall (a gap taken across a row
+// without time, back in time or into the next recording) by minutes late.
 void tst_UlSendFileThread::framesWithoutGapNeverStall()
 {
     QFETCH(int, type);
     QFETCH(QByteArray, bytes);
-    QFETCH(int, frames);
-    QFETCH(int, spanMs);
+    QFETCH(QList<int>, offsetsMs);
 
+    FakeSendClock clock;
+    ClockedCalls calls(clock);
     UlSendFileThread thread(Tx);
+    thread.setClock(&clock);
     watch(thread);
     thread.setFileType(type);
     thread.setFileName(write(bytes, ".rec"));
-    QElapsedTimer clock;
-    clock.start();
-    const bool ended = replay(thread, 3000);
-    const qint64 ranMs = clock.elapsed();
-    thread.stop();
-    QVERIFY(ended);
+    QVERIFY(replay(thread));
     QCOMPARE(m_events, Ran);
 
-    const std::vector<VCI_CAN_OBJ> bus = heard(frames);
-    QCOMPARE(int(bus.size()), frames);
-    for (int i = 0; i < frames; ++i)
+    const std::vector<VCI_CAN_OBJ> bus = heard(offsetsMs.size());
+    QCOMPARE(int(bus.size()), offsetsMs.size());
+    for (int i = 0; i < offsetsMs.size(); ++i)
         QCOMPARE(bus[size_t(i)].ID, 0x100u + uint32_t(i));
-    // A lost gap ends the run early. The bus stamps cannot show it: a first
-    // frame sent late lets the rest catch up with the schedule.
-    QVERIFY2(ranMs >= spanMs, qPrintable(QString::number(ranMs)));
-    // A stall takes many seconds with these files (stamps in 0.1 ms).
-    const int64_t span = int64_t(bus.back().DeviceTime) - int64_t(bus.front().DeviceTime);
-    QVERIFY2(span <= spanMs * 10 + 10000, qPrintable(QString::number(span)));
-}
-
-// 200 frames 5 ms apart, far more than a send takes: sleeping each gap
-// after the previous send would fall behind by the send and the overshoot
-// of every sleep (at least the timer slack, 50 us, so several ms by the
-// last quarter); the schedule does not. Lateness counts the time the
-// thread was given, so that a loaded machine does not add to it.
-void tst_UlSendFileThread::longReplayKeepsSchedule()
-{
-    QList<uint32_t> recorded;
-    for (uint32_t i = 0; i < 200; ++i)
-        recorded << 50000 + 50 * i;
-    TransmitLog log(-1, 0, TransmitLog::Timed);
-    UlSendFileThread thread(Tx);
-    watch(thread);
-    ThreadMoment begun;
-    connect(&thread, &UlSendFileThread::begainSend, this, [&begun] { begun = ThreadMoment::now(); },
-            Qt::DirectConnection);
-    thread.setFileType(UlSendFileThread::CanFile);
-    thread.setFileName(write(canFile(recorded), ".can"));
-    QVERIFY(replay(thread));
-    QCOMPARE(int(heard(recorded.size()).size()), recorded.size());
-
-    const std::vector<ThreadMoment> calls = log.moments();
-    QCOMPARE(int(calls.size()), recorded.size());
-    QVector<int64_t> offsets;
-    for (uint32_t stamp : recorded)
-        offsets << int64_t(stamp - recorded.first()) * NsPerMs / 10;
-    const int64_t behind = lastQuarter(heldLateness(begun, calls, offsets));
-    QVERIFY2(behind <= 3 * NsPerMs, qPrintable(QStringLiteral("%1 us").arg(behind / 1000)));
+    QList<int> sentMs;
+    for (ns t : ClockedCalls::times())
+        sentMs << int(std::chrono::duration_cast<milliseconds>(t).count());
+    QCOMPARE(sentMs, offsetsMs);
 }
 
 void tst_UlSendFileThread::stopDuringLongGap()
@@ -547,7 +569,8 @@ void tst_UlSendFileThread::stopDuringLongGap()
     timer.start();
     thread.stop();
     QVERIFY(thread.waitForFinish());
-    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    // Not cut short, the stop waits out the 60 s gap.
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     QCoreApplication::processEvents();
     QCOMPARE(m_events, Ran);
     QCOMPARE(transmitted(), 1u);

@@ -147,7 +147,7 @@ void tst_UlSingleTaskThread::failedTransmitEndsThread()
 
 void tst_UlSingleTaskThread::stopCutsInterval()
 {
-    UlSingleTaskThread thread(Tx, task(0x1, 1, 1, 5000));
+    UlSingleTaskThread thread(Tx, task(0x1, 1, 1, 60000));
     thread.start();
     QTest::qWait(30);
     QVERIFY(thread.isRunning());
@@ -155,7 +155,9 @@ void tst_UlSingleTaskThread::stopCutsInterval()
     timer.start();
     thread.stop();
     QVERIFY(thread.waitForFinish());
-    QVERIFY(timer.elapsed() < 1000);
+    // Woken at once (bench_send measures it); not woken, it would sleep
+    // out the minute.
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(transmitted(), 0u);  // the wait comes before the first cycle
 }
 

@@ -1,7 +1,9 @@
+#include "fakesendclock.h"
 #include "queuedspy.h"
 #include "sendfixture.h"
 #include "taskthread.h"
 #include "testhelpers.h"
+#include "testwait.h"
 #include "ulglobalset.h"
 #include "ultimingscheduler.h"
 
@@ -22,7 +24,11 @@ namespace {
 
 // Sits between the core and the simulated device: notes when each frame
 // was offered, can make each call take a while, and refuses every frame
-// for a while or once frames of some IDs have gone out.
+// for a while or once frames of some IDs have gone out. Given a fake
+// clock, it takes its times from that clock, spends each call's time on
+// it, and is the device itself: it takes every frame it does not refuse;
+// at the clock's horizon a call parks until the clock is released, and is
+// refused.
 class Wire
 {
 public:
@@ -32,8 +38,19 @@ public:
         bool accepted;
     };
 
-    Wire() { DevCan::instance().pTransmit = &transmit; reset(); }
-    ~Wire() { DevCan::instance().pTransmit = &VCI_Transmit; }
+    explicit Wire(FakeSendClock *clock = nullptr)
+    {
+        DevCan::instance().pTransmit = &transmit;
+        reset();
+        const QMutexLocker lock(&state().mutex);
+        state().clock = clock;
+    }
+    ~Wire()
+    {
+        DevCan::instance().pTransmit = &VCI_Transmit;
+        const QMutexLocker lock(&state().mutex);
+        state().clock = nullptr;
+    }
 
     static void reset()
     {
@@ -77,6 +94,7 @@ private:
         Clock::time_point refuseUntil{};
         bool refuseOnceSent = false;
         std::set<uint32_t> notYetSent;
+        FakeSendClock *clock = nullptr;
     };
     static State &state()
     {
@@ -85,7 +103,16 @@ private:
     }
     static uint32_t transmit(uint32_t type, uint32_t index, uint32_t channel, VCI_CAN_OBJ *frames, uint32_t count)
     {
-        const Clock::time_point at = Clock::now();
+        FakeSendClock *clock;
+        {
+            const QMutexLocker lock(&state().mutex);
+            clock = state().clock;
+        }
+        if (clock && clock->now() >= clock->horizon()) {
+            clock->park();
+            return 0;
+        }
+        const Clock::time_point at = clock ? clock->now() : Clock::now();
         std::chrono::microseconds callTime;
         bool refuse;
         {
@@ -93,9 +120,13 @@ private:
             callTime = state().callTime;
             refuse = at < state().refuseUntil || (state().refuseOnceSent && state().notYetSent.empty());
         }
-        if (callTime.count() > 0)
+        if (clock)
+            clock->spend(callTime);
+        else if (callTime.count() > 0)
             std::this_thread::sleep_for(callTime);
-        const uint32_t sent = refuse ? 0 : VCI_Transmit(type, index, channel, frames, count);
+        uint32_t sent = 0;
+        if (!refuse)
+            sent = clock ? count : VCI_Transmit(type, index, channel, frames, count);
         const QMutexLocker lock(&state().mutex);
         state().calls.push_back({at, frames[0].ID, sent == count});
         if (sent == count)
@@ -103,6 +134,20 @@ private:
         return sent;
     }
 };
+
+// Runs the scheduler on the clock until it reaches the clock's horizon,
+// then stops it there.
+bool runToHorizon(UlTimingScheduler &scheduler, FakeSendClock &clock)
+{
+    scheduler.setClock(&clock);
+    scheduler.start();
+    const bool reached = QTest::qWaitFor([&] { return clock.isParked() || scheduler.isFinished(); }, kWaitMs)
+        && clock.isParked();
+    const bool running = scheduler.isRunning();
+    scheduler.stop();
+    clock.release();
+    return scheduler.wait(kWaitMs) && reached && running;
+}
 
 taskObj task(uint32_t id, int times, int interval, int dataLen = 1)
 {
@@ -187,17 +232,15 @@ void tst_UlTimingScheduler::thousandsOfTasksUnderFileLimit()
     QSet<uint> seen;
     QElapsedTimer timer;
     timer.start();
-    while (seen.size() < Tasks && timer.elapsed() < 10000) {
+    while (seen.size() < Tasks && timer.elapsed() < kWaitMs) {
         for (const VCI_CAN_OBJ &f : heard(1, 50))
             seen.insert(f.ID);
     }
     QCOMPARE(seen.size(), Tasks);
 
-    timer.restart();
+    // How long the stop takes with this many tasks is bench_send's.
     thread.stopSingleTask();
-    // The stop itself waits at most 90 ms; the bound holds under load.
-    QVERIFY2(timer.elapsed() < 150, qPrintable(QString::number(timer.elapsed())));
-    QTRY_COMPARE_WITH_TIMEOUT(thread.timingThreadCount(), 0, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(thread.timingThreadCount(), 0, kWaitMs);
     const std::size_t after = wire.calls().size();
     QTest::qWait(100);
     QCOMPARE(wire.calls().size(), after);
@@ -205,68 +248,68 @@ void tst_UlTimingScheduler::thousandsOfTasksUnderFileLimit()
 
 void tst_UlTimingScheduler::scheduleDoesNotDrift()
 {
-    // 20 frames of 2 ms each make a cycle take 40 ms: sleeping an interval
-    // after each cycle would put the 10th at 1,360 ms instead of 1,000.
-    Wire wire;
+    // On a clock that only the scheduler's waits (each overrunning by 1 ms)
+    // and its device calls move: 20 frames of 2 ms each make a cycle take
+    // 40 ms. Each cycle still begins on its schedule, within one overrun;
+    // sleeping an interval after each cycle would put the 10th at 1,370 ms
+    // instead of 1,001.
+    const std::chrono::milliseconds overrun(1);
+    FakeSendClock clock(overrun, std::chrono::milliseconds(1050));
+    Wire wire(&clock);
     Wire::setCallTime(std::chrono::milliseconds(2));
     taskQueue tasks;
     tasks.enqueue(task(0x100, 20, 100));
     UlTimingScheduler scheduler(Tx, tasks);
-    const Clock::time_point start = Clock::now();
-    scheduler.start();
-    QTRY_VERIFY_WITH_TIMEOUT(Wire::sentById()[0x100].size() >= 200, 5000);
-    scheduler.stop();
-    QVERIFY(scheduler.wait(1000));
+    QVERIFY(runToHorizon(scheduler, clock));
 
     const std::vector<Clock::time_point> sent = Wire::sentById()[0x100];
-    double shortestPause = 1e9; // from a cycle's last frame to the next cycle's first
-    for (int cycle = 1; cycle <= 10; ++cycle) {
+    for (int cycle = 1; cycle <= 10 && std::size_t(cycle) * 20 <= sent.size(); ++cycle) {
         const std::size_t first = std::size_t(cycle - 1) * 20;
-        const double at = msSince(start, sent[first]);
-        QVERIFY2(at >= cycle * 100.0 - 1, qPrintable(QStringLiteral("cycle %1 at %2 ms").arg(cycle).arg(at)));
-        if (cycle > 1)
-            shortestPause = std::min(shortestPause, msSince(sent[first - 1], sent[first]));
+        const double at = msSince(FakeSendClock::origin(), sent[first]);
+        QVERIFY2(at >= cycle * 100.0 && at <= cycle * 100.0 + double(overrun.count()),
+                 qPrintable(QStringLiteral("cycle %1 at %2 ms").arg(cycle).arg(at)));
+        // The rest of the cycle follows at once, one call after the other.
+        QCOMPARE(msSince(sent[first], sent[first + 19]), 19 * 2.0);
     }
-    // A drifting schedule waits a whole interval after each cycle's last
-    // frame (and its 2 ms). Kept, the next cycle comes sooner, at once when
-    // a loaded machine stretched the cycle; only a wake-up 40 ms late in
-    // each of the nine pauses would hide that.
-    QVERIFY2(shortestPause < 90, qPrintable(QStringLiteral("%1 ms").arg(shortestPause)));
+    QCOMPARE(int(sent.size()), 10 * 20);
 }
 
 void tst_UlTimingScheduler::intervalZeroBesideTimedTask()
 {
-    // Each frame takes the device about as long as a frame on the bus.
-    Wire wire;
-    Wire::setCallTime(std::chrono::microseconds(100));
+    // On a clock that only the scheduler's waits and its device calls
+    // move, each call taking about as long as a frame on the bus: the task
+    // of Interval 0 keeps the device busy, and the timed task still goes
+    // out on its schedule, behind one slice of the other at most. Starved,
+    // it would fall further behind every cycle or never go.
+    const std::chrono::microseconds callTime(100);
+    const std::chrono::milliseconds horizon(1000);
+    FakeSendClock clock(FakeSendClock::ns(0), horizon);
+    Wire wire(&clock);
+    Wire::setCallTime(callTime);
     taskQueue tasks;
     tasks.enqueue(task(0x1, 5, 0));    // as fast as the device takes them
     tasks.enqueue(task(0x2, 1, 100));
     UlTimingScheduler scheduler(Tx, tasks);
-    const Clock::time_point start = Clock::now();
-    scheduler.start();
-    QTest::qWait(900);
-    scheduler.stop();
-    QVERIFY(scheduler.wait(1000));
+    QVERIFY(runToHorizon(scheduler, clock));
 
     const auto sent = Wire::sentById();
+    QVERIFY(sent.count(0x2));
     const std::vector<Clock::time_point> &timed = sent.at(0x2);
-    QVERIFY(timed.size() >= 7);
-    std::vector<double> late;
-    for (std::size_t k = 0; k < 7; ++k)
-        late.push_back(msSince(start, timed[k]) - (k + 1) * 100.0);
-    // Starved, the timed task falls further behind every cycle; a loaded
-    // machine delays a few cycles, not most of them.
-    std::nth_element(late.begin(), late.begin() + 3, late.end());
-    QVERIFY2(late[3] < 100, qPrintable(QStringLiteral("median %1 ms late").arg(late[3])));
-    QVERIFY(sent.at(0x1).size() > 10 * timed.size());
+    QVERIFY2(timed.size() >= 9, qPrintable(QString::number(timed.size())));
+    const double sliceMs = UlTimingScheduler::SliceFrames * std::chrono::duration<double, std::milli>(callTime).count();
+    for (std::size_t k = 0; k < timed.size(); ++k) {
+        const double late = msSince(FakeSendClock::origin(), timed[k]) - double(k + 1) * 100.0;
+        QVERIFY2(late >= 0 && late <= sliceMs, qPrintable(QStringLiteral("cycle %1, %2 ms late").arg(k + 1).arg(late)));
+    }
+    // Never idle: all the time up to the horizon went to frames.
+    QCOMPARE(int(sent.at(0x1).size() + timed.size()), int(horizon / callTime));
 }
 
 void tst_UlTimingScheduler::stopDuringLongIntervals()
 {
     taskQueue tasks;
     for (uint32_t id = 1; id <= 50; ++id)
-        tasks.enqueue(task(id, 1, 5000 + int(id)));
+        tasks.enqueue(task(id, 1, 60000 + int(id)));
     taskThread thread(Tx);
     thread.setTaskQueue(tasks);
     thread.setPage(taskThread::TaskPage);
@@ -278,9 +321,10 @@ void tst_UlTimingScheduler::stopDuringLongIntervals()
     QElapsedTimer timer;
     timer.start();
     thread.stopSingleTask();
-    // Woken from its wait, the thread ends at once; bound loose for load.
-    QVERIFY2(timer.elapsed() < 150, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(thread.timingThreadCount(), 0);
+    // Woken from its wait, the thread ends at once (bench_send measures
+    // it); not woken, it would sleep out the minute.
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(thread.timingThreadCount(), 0, 5000);
     QCOMPARE(transmitted(), 0u);
 }
 
@@ -294,29 +338,40 @@ void tst_UlTimingScheduler::refusals_data()
     QTest::newRow("refused for good") << 100000 << 1;
 }
 
+// On a clock that only the scheduler's waits and device calls move, so
+// that the refusal lasts as long as the test says however slow the machine.
 void tst_UlTimingScheduler::refusals()
 {
     QFETCH(int, refusedMs);
     QFETCH(int, errors);
 
-    Wire wire;
-    Wire::refuseUntil(Clock::now() + std::chrono::milliseconds(refusedMs));
+    FakeSendClock clock(FakeSendClock::ns(0), std::chrono::milliseconds(1000));
+    Wire wire(&clock);
+    Wire::setCallTime(std::chrono::microseconds(100));
+    Wire::refuseUntil(FakeSendClock::origin() + std::chrono::milliseconds(refusedMs));
     taskQueue tasks;
     tasks.enqueue(task(0x5, 1, 10));
     UlTimingScheduler scheduler(Tx, tasks);
     QueuedSpy spy(&scheduler, &UlTimingScheduler::errorSignal);
-    scheduler.start();
     if (errors == 0) {
-        QTRY_VERIFY_WITH_TIMEOUT(Wire::sentById()[0x5].size() >= 10, 5000);
-        QVERIFY(scheduler.isRunning());
+        // Every cycle due before the horizon (10, 20 ... 990 ms) goes out,
+        // those due during the refusal after it.
+        QVERIFY(runToHorizon(scheduler, clock));
+        QCOMPARE(int(Wire::sentById()[0x5].size()), 99);
     } else {
-        QVERIFY(scheduler.wait(5000));
+        scheduler.setClock(&clock);
+        scheduler.start();
+        const bool ended = scheduler.wait(kWaitMs);
+        scheduler.stop();
+        clock.release();
+        QVERIFY(ended);
+        QVERIFY(!clock.isParked());
     }
-    scheduler.stop();
-    QVERIFY(scheduler.wait(1000));
     QCOMPARE(spy.count(), errors);
-    // Every accepted frame is one row of the frame buffer, retries or not.
-    QCOMPARE(UlBuffer::instance(int(Tx)).count(), int(Wire::sentById()[0x5].size()) + errors);
+    // Every accepted frame is one row of the frame buffer, retries or not;
+    // so is the last frame offered, refused for good or stopped at the
+    // horizon.
+    QCOMPARE(UlBuffer::instance(int(Tx)).count(), int(Wire::sentById()[0x5].size()) + 1);
 }
 
 void tst_UlTimingScheduler::firstErrorStopsAllTasks()
@@ -335,8 +390,8 @@ void tst_UlTimingScheduler::firstErrorStopsAllTasks()
     thread.setPage(taskThread::TaskPage);
     thread.start();
     QVERIFY(thread.wait(5000));
-    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(thread.timingThreadCount(), 0, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(thread.timingThreadCount(), 0, kWaitMs);
     const std::size_t after = wire.calls().size();
     QTest::qWait(100);
     QCOMPARE(wire.calls().size(), after);
