@@ -6,6 +6,7 @@
 #include "controlcan.h"
 #include "devcan.h"
 #include "runqueuewait.h"
+#include "testwait.h"
 #include "ulbuffer.h"
 #include "ulglobalset.h"
 #include "vcisim.h"
@@ -81,7 +82,7 @@ inline uint64_t transmitted(uint32_t channel = Tx)
 
 // Frames heard on the listening channel, waiting up to timeoutMs for at
 // least expected of them.
-inline std::vector<VCI_CAN_OBJ> heard(int expected, int timeoutMs = 5000)
+inline std::vector<VCI_CAN_OBJ> heard(int expected, int timeoutMs = kWaitMs)
 {
     std::vector<VCI_CAN_OBJ> frames;
     VCI_CAN_OBJ buffer[256];
