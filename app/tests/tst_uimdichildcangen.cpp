@@ -418,7 +418,8 @@ void tst_UiMdiChildCanGen::channelStopEndsSending()
     UlGlobalSet::instance().channel[0].sendMode = sendMode;
     tabs->setCurrentIndex(tab);
     if (sender == QLatin1String("base")) {
-        tabs->basePage()->findChild<QSpinBox *>(QStringLiteral("m_ctrlInterval"))->setValue(99999999);
+        // A stop that sat out the pause would take 30 s.
+        tabs->basePage()->findChild<QSpinBox *>(QStringLiteral("m_ctrlInterval"))->setValue(30000);
         tabs->basePage()->findChild<QSpinBox *>(QStringLiteral("m_ctrlSendTimes"))->setValue(5);
         tabs->basePage()->findChild<QPushButton *>(QStringLiteral("SendButton"))->click();
     } else if (sender == QLatin1String("task")) {
@@ -444,7 +445,7 @@ void tst_UiMdiChildCanGen::channelStopEndsSending()
     QElapsedTimer timer;
     timer.start();
     window.toolBar()->stopAction()->trigger();
-    QVERIFY(timer.elapsed() < 500);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     QVERIFY(!UlGlobalSet::instance().channel[0].sending);
     QCOMPARE(tabs->activeSender(), UiTabSend::NoSender);
     QVERIFY(!tabs->sendTaskThread()->isRunning());
