@@ -212,6 +212,8 @@ void tst_CanRealTimeSaveThread::endedRecordingFinishesAfterTheNextBegins()
     constexpr int kQueued = 20000;  // far more than the pipe holds
     thread.startRecording(slow);
     addCountingFrames(buffer, 0, kQueued);
+    // It has begun writing, and waits for the pipe.
+    QTRY_VERIFY_WITH_TIMEOUT(thread.rowsWritten() > 0, kWaitMs);
     thread.startRecording(next);
     addCountingFrames(buffer, kQueued, 10);
     QVERIFY(thread.isFinishing());

@@ -370,6 +370,7 @@ void tst_MerovastChannels::closingWaitsForRecordings()
         windows[ch]->onStartRtSave();
         writers << windows[ch]->realTimeSaveThread();
         addCountingFrames(UlBuffer::instance(ch), 0, kQueued);
+        QTRY_VERIFY_WITH_TIMEOUT(windows[ch]->realTimeSaveThread()->rowsWritten() > 0, kWaitMs);
         pipes[ch]->setPace(PipeReader::Slow);
     }
 

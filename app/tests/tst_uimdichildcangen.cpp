@@ -930,6 +930,7 @@ void tst_UiMdiChildCanGen::slowMediumEnding()
     QVERIFY(writer->isRunning());
     constexpr int kQueued = 30000;
     addCountingFrames(buffer, 0, kQueued);
+    QTRY_VERIFY_WITH_TIMEOUT(writer->rowsWritten() > 0, kWaitMs);
     pipe.setPace(PipeReader::Slow);
 
     // What the box says while the medium takes nothing; then the medium
