@@ -4,8 +4,10 @@
 // save queue, the error list, the DBC and GB/T 27930 hand-off queues, and
 // the frame and bit counters.
 //
-// Thread safety: every list has its own lock and no two are held at once;
-// counters and switches are atomics. Any thread may call any function.
+// Thread safety: every list has its own lock and no two are held at once,
+// except that the real-time-save lock, which also guards that queue's
+// switch and serial numbers, is held around the queue's own; counters and
+// switches are atomics. Any thread may call any function.
 #pragma once
 
 #include "canobjstr.h"
