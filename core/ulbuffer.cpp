@@ -10,6 +10,8 @@
 
 namespace {
 
+std::atomic<UlBuffer::RtSaveSeam> rtSaveSeam{nullptr};
+
 bool validChannel(int channel)
 {
     return channel >= 0 && channel < UlBuffer::Channels;
@@ -116,7 +118,6 @@ int UlBuffer::addFrame(const VCI_CAN_OBJ *frames, int count, bool transmitted)
     const UlIdFilterMannger &filter = UlIdFilterMannger::instance(ch);
     const UlGlobalSet &settings = UlGlobalSet::instance();
     const bool watch = settings.isWatch();
-    const bool realTimeSave = settings.channel[ch].realTimeSave;
 
     constexpr int Chunk = 64;
     UlCanObj stamped[Chunk];
@@ -130,13 +131,13 @@ int UlBuffer::addFrame(const VCI_CAN_OBJ *frames, int count, bool transmitted)
             stamped[n].obj = frames[next];
             ++n;
         }
-        store(stamped, n, watch, realTimeSave);
+        store(stamped, n, watch, ch);
         stored += n;
     }
     return stored;
 }
 
-void UlBuffer::store(const UlCanObj *stamped, int n, bool watch, bool realTimeSave)
+void UlBuffer::store(const UlCanObj *stamped, int n, bool watch, int ch)
 {
     if (n == 0)
         return;
@@ -151,8 +152,74 @@ void UlBuffer::store(const UlCanObj *stamped, int n, bool watch, bool realTimeSa
         for (int i = 0; i < n; ++i)
             watchList.add(stamped[i]);
     }
-    if (realTimeSave)
-        rtQueue.push(stamped, n);
+    queueForRecording(ch, stamped, n);
+}
+
+void UlBuffer::queueForRecording(int ch, const UlCanObj *stamped, int n)
+{
+    if (const RtSaveSeam seam = rtSaveSeam.load())
+        seam(ch);
+    const QMutexLocker lock(&rtLock);
+    if (UlGlobalSet::instance().channel[ch].realTimeSave)
+        pushRtSave(stamped, n);
+}
+
+// Under rtLock.
+void UlBuffer::pushRtSave(const UlCanObj *frames, int n)
+{
+    rtQueue.push(frames, n);
+    rtQueued += n;
+    if (rtWaiters > 0)
+        rtArrived.wakeAll();
+}
+
+qint64 UlBuffer::setRtSave(bool on)
+{
+    const QMutexLocker lock(&rtLock);
+    UlGlobalSet::instance().channel[channel].realTimeSave = on;
+    if (!on)
+        rtOwedEnd = rtQueued;
+    return rtQueued;
+}
+
+void UlBuffer::abandonRtSave()
+{
+    const QMutexLocker lock(&rtLock);
+    UlGlobalSet::instance().channel[channel].realTimeSave = false;
+    rtQueue.clear();
+}
+
+qint64 UlBuffer::firstRtSaveSerial() const
+{
+    const QMutexLocker lock(&rtLock);
+    return rtQueued - rtQueue.size();
+}
+
+qint64 UlBuffer::nextRtSaveSerial() const
+{
+    const QMutexLocker lock(&rtLock);
+    return rtQueued;
+}
+
+qint64 UlBuffer::dropRtSaveFramesBefore(qint64 serial)
+{
+    const QMutexLocker lock(&rtLock);
+    qint64 dropped = 0;
+    UlCanObj frame;
+    for (qint64 first = rtQueued - rtQueue.size(); first + dropped < serial && rtQueue.tryPop(frame);)
+        ++dropped;
+    return dropped;
+}
+
+void UlBuffer::dropRtSaveFrames()
+{
+    const QMutexLocker lock(&rtLock);
+    rtQueue.clear();
+}
+
+void UlBuffer::setRtSaveSeam(RtSaveSeam seam)
+{
+    rtSaveSeam = seam;
 }
 
 int UlBuffer::addDBCFrame(const VCI_CAN_OBJ *frames, int count)
@@ -180,7 +247,8 @@ void UlBuffer::addWatchFrame(const UlCanObj &frame)
 
 void UlBuffer::addRtSaveFrame(const UlCanObj &frame)
 {
-    rtQueue.push(frame);
+    const QMutexLocker lock(&rtLock);
+    pushRtSave(&frame, 1);
 }
 
 CanObjStr UlBuffer::getFrame(int index) const
@@ -246,20 +314,31 @@ UlCanObjWatchStr UlBuffer::getWatchFrame(int index) const
     return row;
 }
 
-bool UlBuffer::takeRtSaveFrame(UlCanObj &frame)
+bool UlBuffer::takeRtSaveFrame(UlCanObj &frame, qint64 *serial)
 {
-    return rtQueue.tryPop(frame);
+    return waitRtSaveFrame(frame, 0, serial);
 }
 
-bool UlBuffer::waitRtSaveFrame(UlCanObj &frame, unsigned long timeoutMs)
+bool UlBuffer::waitRtSaveFrame(UlCanObj &frame, unsigned long timeoutMs, qint64 *serial)
 {
-    return rtQueue.waitPop(frame, timeoutMs);
+    const QMutexLocker lock(&rtLock);
+    if (timeoutMs > 0 && rtQueue.size() == 0) {
+        ++rtWaiters;
+        rtArrived.wait(&rtLock, timeoutMs);
+        --rtWaiters;
+    }
+    const qint64 first = rtQueued - rtQueue.size();
+    if (!rtQueue.tryPop(frame))
+        return false;
+    if (serial)
+        *serial = first;
+    return true;
 }
 
 CanObjStr UlBuffer::getRtSaveFrame(int number)
 {
     UlCanObj frame;
-    if (!rtQueue.tryPop(frame))
+    if (!takeRtSaveFrame(frame))
         return CanObjStr();
     CanObjStr str = analyseData(frame);
     str.index = QString::number(number);
@@ -324,8 +403,11 @@ void UlBuffer::reset()
 {
     clear();
     clearW();
-    if (!UlGlobalSet::instance().channel[channel].realTimeSave)
-        rtQueue.clear();
+    {
+        const QMutexLocker lock(&rtLock);
+        if (!UlGlobalSet::instance().channel[channel].realTimeSave && rtQueued - rtQueue.size() >= rtOwedEnd)
+            rtQueue.clear();
+    }
     frameCounter = 0;
     bitCounter = 0;
 }

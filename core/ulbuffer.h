@@ -4,8 +4,10 @@
 // save queue, the error list, the DBC and GB/T 27930 hand-off queues, and
 // the frame and bit counters.
 //
-// Thread safety: every list has its own lock and no two are held at once;
-// counters and switches are atomics. Any thread may call any function.
+// Thread safety: every list has its own lock and no two are held at once,
+// except that the real-time-save lock, which also guards that queue's
+// switch and serial numbers, is held around the queue's own; counters and
+// switches are atomics. Any thread may call any function.
 #pragma once
 
 #include "canobjstr.h"
@@ -18,6 +20,7 @@
 #include "vizoz_global.h"
 
 #include <QMutex>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <vector>
@@ -84,11 +87,12 @@ public:
 
     // Single-step takes: each moves the oldest entry out under the queue's
     // lock and returns false when the queue is empty.
-    bool takeRtSaveFrame(UlCanObj &frame);
+    // Real-time-save frames come with their serial number (see setRtSave).
+    bool takeRtSaveFrame(UlCanObj &frame, qint64 *serial = nullptr);
     // As takeRtSaveFrame, waiting up to timeoutMs for a frame to arrive.
-    bool waitRtSaveFrame(UlCanObj &frame, unsigned long timeoutMs);
+    bool waitRtSaveFrame(UlCanObj &frame, unsigned long timeoutMs, qint64 *serial = nullptr);
     // Empties the real-time-save queue: frames no recording will write.
-    void dropRtSaveFrames() { rtQueue.clear(); }
+    void dropRtSaveFrames();
     bool getErrorData(VCI_ERR_INFO &error);
     bool takeDBCFrame(VCI_CAN_OBJ &frame);
     bool takeGBT27930Frame(VCI_CAN_OBJ &frame);
@@ -102,6 +106,28 @@ public:
     bool DeleteGBT27930Frame();
 
     static CanObjStr analyseData(const UlCanObj &frame);
+
+    // Real-time saving. Stored frames are queued while the channel's
+    // real-time-save switch (UlGlobalSet) is on; the switch is read under
+    // the queue's lock when a batch is queued, and turned here under the
+    // same lock, so no batch that began before the switch went off is
+    // queued after it. Every queued frame gets the next serial number
+    // (0, 1, ...; frames dropped at the bound keep theirs), so that the
+    // writer can tell which recording a frame belongs to.
+    // Turns the switch; returns the serial number the next frame will get.
+    qint64 setRtSave(bool on);
+    // Switch off and empty the queue in one step: a recording gave up.
+    void abandonRtSave();
+    // Serial number of the oldest queued frame (of the next one to be
+    // queued when the queue is empty), and of the next one to be queued.
+    qint64 firstRtSaveSerial() const;
+    qint64 nextRtSaveSerial() const;
+    // Removes the queued frames numbered below serial; returns how many.
+    qint64 dropRtSaveFramesBefore(qint64 serial);
+    // Test seam: runs on the storing thread before each stored batch is
+    // offered to the real-time-save queue. Null for none.
+    using RtSaveSeam = void (*)(int channel);
+    static void setRtSaveSeam(RtSaveSeam seam);
 
     void setDBCRun(bool on) { dbcRun = on; }
     bool DBCRun() const { return dbcRun; }
@@ -121,7 +147,8 @@ public:
     void clearW();
     // Empties the display ring and the watch list and zeroes both counters.
     // The real-time-save queue is emptied too, unless the channel is saving
-    // in real time: those frames still belong to the file.
+    // in real time or a recording that ended still has frames to write:
+    // those frames still belong to a file.
     void reset();
 
     // A new capacity empties the ring and resets; the current one changes nothing.
@@ -158,7 +185,9 @@ public:
 
 private:
     explicit UlBuffer(int channel);
-    void store(const UlCanObj *stamped, int n, bool watch, bool realTimeSave);
+    void store(const UlCanObj *stamped, int n, bool watch, int ch);
+    void queueForRecording(int ch, const UlCanObj *stamped, int n);
+    void pushRtSave(const UlCanObj *frames, int n);
 
     std::atomic<int> channel;
     std::atomic<int> maxCountValue{DefaultMaxCount};
@@ -179,4 +208,12 @@ private:
     UlLockedQueue<VCI_ERR_INFO> errorQueue{QueueBound};
     UlLockedQueue<VCI_CAN_OBJ> dbcQueue{QueueBound};
     UlLockedQueue<VCI_CAN_OBJ> gbtQueue{QueueBound};
+
+    // Real-time saving: rtLock guards the switch decisions, every change
+    // of rtQueue (whose own lock is taken inside it) and the serials.
+    mutable QMutex rtLock;
+    QWaitCondition rtArrived;
+    int rtWaiters = 0;
+    qint64 rtQueued = 0;   // serial number of the next frame queued
+    qint64 rtOwedEnd = 0;  // frames below it belong to a recording that ended
 };

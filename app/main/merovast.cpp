@@ -407,6 +407,11 @@ QString Merovast::closeRefusal(bool withReplay) const
 
 void Merovast::closeEvent(QCloseEvent *event)
 {
+    // A close that comes while the device closes (its box waits).
+    if (clearing) {
+        event->ignore();
+        return;
+    }
     const QString refusal = closeRefusal(true);
     if (!refusal.isEmpty()) {
         UiMessage::information(this, tr("Hint"), refusal);
@@ -457,6 +462,8 @@ void Merovast::createChildren()
 
 void Merovast::onCloseDevice()
 {
+    if (clearing)
+        return;
     const QString refusal = closeRefusal(false);
     if (!refusal.isEmpty()) {
         UiMessage::information(this, tr("Hint"), refusal);
@@ -470,10 +477,20 @@ void Merovast::closeDeviceAndClear()
 {
     // The status bar stays on the last channel while the windows go.
     disconnect(mdiArea, &QMdiArea::subWindowActivated, this, &Merovast::onSubWindowActivated);
-    DevCan &device = DevCan::instance();
+    clearing = true;
+    // Recordings end everywhere first, then one box waits for all of them
+    // while their frames are written.
+    QList<UiMdiChildCanGen *> children;
     for (QMdiSubWindow *window : mdiArea->subWindowList()) {
         if (auto *child = qobject_cast<UiMdiChildCanGen *>(window->widget())) {
             child->onStop();
+            children << child;
+        }
+    }
+    UiMdiChildCanGen::finishRecordings(this, children);
+    DevCan &device = DevCan::instance();
+    for (QMdiSubWindow *window : mdiArea->subWindowList()) {
+        if (auto *child = qobject_cast<UiMdiChildCanGen *>(window->widget())) {
             child->onClear();
             device.clearBuffer(uint32_t(child->channel()));
         }
@@ -482,6 +499,7 @@ void Merovast::closeDeviceAndClear()
     }
     currentChild = nullptr;
     device.closeDevice();
+    clearing = false;
 }
 
 void Merovast::devBufferSetting()

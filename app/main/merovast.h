@@ -119,6 +119,8 @@ private:
     // Chinese catalogue.
     QTranslator qtTranslator;
     bool dbcReplayOpen = false;
+    // The channel windows are going; a close meanwhile is refused.
+    bool clearing = false;
     // Holds dbcReplayOpen's address, so it must not outlive the window.
     QPointer<DBCWidget> dbcReplayWindow;
 };

@@ -8,6 +8,7 @@
 #include "recordfilewriter.h"
 #include "uicanobjlistwidget.h"
 #include "uifiledialog.h"
+#include "uifinishrecordingdlg.h"
 #include "uiidfiltersetting.h"
 #include "uimdichildtools.h"
 #include "uimessage.h"
@@ -101,10 +102,12 @@ UiMdiChildCanGen::UiMdiChildCanGen(QWidget *parent, int channel)
 UiMdiChildCanGen::~UiMdiChildCanGen()
 {
     counterTimer.stop();
+    finishMoment.stop();
     sendTabs->stopThreads();
     readThread->stop();
     readThread->waitForFinish();
-    UlGlobalSet::instance().channel[channelIndex].realTimeSave = false;
+    // Closing went through finishRecordings; anything else waits here.
+    rtSaveThread->stopRecording();
     rtSaveThread->stop();
     rtSaveThread->waitForFinish();
     // Their open flags live here.
@@ -163,6 +166,8 @@ void UiMdiChildCanGen::connectSignals()
 
     connect(rtSaveThread, &CanRealTimeSaveThread::failed, this, &UiMdiChildCanGen::onRtSaveFailed,
             Qt::QueuedConnection);
+    finishMoment.setSingleShot(true);
+    connect(&finishMoment, &QTimer::timeout, this, &UiMdiChildCanGen::showFinishingBox);
 }
 
 void UiMdiChildCanGen::updateActions()
@@ -280,40 +285,58 @@ void UiMdiChildCanGen::onStartRtSave()
     const QString fileName = chooseSaveFile(QStringLiteral("test"), kRealTimeFilter, true);
     if (fileName.isEmpty())
         return;
-
-    UlBuffer &buffer = UlBuffer::instance(channelIndex);
-    channelStatus &row = UlGlobalSet::instance().channel[channelIndex];
-    if (rtSaveThread->isRunning() && row.realTimeSave) {
-        // A new file ends the recording in hand; the channel goes on
-        // queuing, so every frame is in the old file or in the new one.
-        rtSaveThread->stop();
-        rtSaveThread->waitForFinish();
-    } else {
-        onStopRtSave();
-        // Frames that came in after the last recording had stopped are not
-        // part of this one.
-        buffer.dropRtSaveFrames();
-    }
-    rtDropBase = buffer.droppedRtSave();
+    rtDropBase = UlBuffer::instance(channelIndex).droppedRtSave();
     rtDropWarned = false;
     showRecordingDrops(0);
-    row.realTimeSave = true;
-    rtSaveThread->setFileName(fileName);
-    rtSaveThread->start(QThread::InheritPriority);
+    // A recording in hand ends here: every frame goes to the old file or
+    // to the new one.
+    rtSaveThread->startRecording(fileName);
+    watchFinishing();
 }
 
 void UiMdiChildCanGen::onStopRtSave()
 {
-    UlGlobalSet::instance().channel[channelIndex].realTimeSave = false;
-    rtSaveThread->stop();
-    rtSaveThread->waitForFinish();
+    rtSaveThread->stopRecording();
+    watchFinishing();
+}
+
+void UiMdiChildCanGen::watchFinishing()
+{
+    if (rtSaveThread->isFinishing() && !finishMoment.isActive())
+        finishMoment.start(UiFinishRecordingDlg::DelayMs);
+}
+
+void UiMdiChildCanGen::showFinishingBox()
+{
+    if (closing || !rtSaveThread->isFinishing())
+        return;
+    if (!finishBox) {
+        finishBox = new UiFinishRecordingDlg(this, {rtSaveThread});
+        finishBox->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    finishBox->show();
+}
+
+UiFinishRecordingDlg *UiMdiChildCanGen::finishingBox() const
+{
+    return finishBox;
+}
+
+void UiMdiChildCanGen::finishRecordings(QWidget *parent, const QList<UiMdiChildCanGen *> &windows)
+{
+    QList<CanRealTimeSaveThread *> writers;
+    for (UiMdiChildCanGen *window : windows) {
+        window->finishMoment.stop();
+        // The modal box takes over; what Cancel left out so far is told
+        // with the rest.
+        delete window->finishBox.data();
+        writers << window->rtSaveThread;
+    }
+    UiFinishRecordingDlg::waitFor(parent, writers);
 }
 
 void UiMdiChildCanGen::onRtSaveFailed(int failure, const QString &fileName, const QString &errorText)
 {
-    // The receive thread may have queued a frame while the recording gave up.
-    if (!UlGlobalSet::instance().channel[channelIndex].realTimeSave)
-        UlBuffer::instance(channelIndex).dropRtSaveFrames();
     if (failure == CanRealTimeSaveThread::SplitFailed)
         UiMessage::warning(this, tr("error"), tr("open file error!"));
     else
@@ -463,13 +486,21 @@ void UiMdiChildCanGen::changeEvent(QEvent *event)
 
 void UiMdiChildCanGen::closeEvent(QCloseEvent *event)
 {
+    // A close that comes while the box of the last one waits.
+    if (closing) {
+        event->ignore();
+        return;
+    }
     const QString refusal = closeRefusal();
     if (!refusal.isEmpty()) {
         UiMessage::information(this, tr("Hint"), refusal);
         event->ignore();
         return;
     }
+    closing = true;
     onStop();
+    finishRecordings(this, {this});
+    closing = false;
     event->accept();
     Q_EMIT closeSignal(channelIndex);
 }

@@ -5,6 +5,11 @@
 // channel's counters to whoever shows them. It opens the channel's DBC and
 // charging windows and relays the main window's ID-format and scroll
 // signals to the list and the send tabs.
+//
+// A recording that ends (Stop save, Stop, a new recording) writes the rest
+// of its frames in the background; when that takes longer than a moment a
+// box says how many remain and offers Cancel. Closing the window waits for
+// them with the same box, modal, so the thread never outlives the window.
 #pragma once
 
 #include "uimdichild.h"
@@ -19,6 +24,7 @@ class GBT27931Widget;
 class QCloseEvent;
 class QLabel;
 class UiCanObjListWidget;
+class UiFinishRecordingDlg;
 class UiMdiChildTools;
 class UiTabSend;
 
@@ -47,6 +53,13 @@ public:
     // Why the window may not close now (sending, DBC or charging window
     // open), or empty.
     QString closeRefusal() const;
+    // The box that shows while ended recordings finish, when shown.
+    UiFinishRecordingDlg *finishingBox() const;
+    // Waits until the ended recordings of windows have written (or left
+    // out) their frames: a moment without a word, then with one box for
+    // all, modal, the program's event loop running. Their recordings must
+    // have ended.
+    static void finishRecordings(QWidget *parent, const QList<UiMdiChildCanGen *> &windows);
 
 Q_SIGNALS:
     void recvNumSignal(ulong num);
@@ -61,8 +74,9 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void onStart();
-    // Stops the send, receive and real-time-save threads, waits for them,
-    // then clears and resets the channel.
+    // Stops the send and receive threads and waits for them, ends the
+    // recording in hand (its frames are written in the background), then
+    // clears and resets the channel.
     void onStop();
     void onClear();
     void onSave();
@@ -89,11 +103,13 @@ public Q_SLOTS:
 protected:
     void changeEvent(QEvent *event) override;
     // Refused with a "Hint" box while the channel sends or its DBC or
-    // charging window is open; otherwise the channel is stopped.
+    // charging window is open; otherwise the channel is stopped and what
+    // its recording still has to write is written.
     void closeEvent(QCloseEvent *event) override;
 
 private Q_SLOTS:
     void onRtSaveFailed(int failure, const QString &fileName, const QString &errorText);
+    void showFinishingBox();
 
 private:
     void connectSignals();
@@ -101,6 +117,8 @@ private:
     void updateTitle();
     void setDataDisplay(int mode);
     void checkRecordingDrops();
+    // Shows the finishing box if the ended recordings take more than a moment.
+    void watchFinishing();
     void showRecordingDrops(qint64 dropped);
     void cannotWrite(const QString &fileName, const QString &errorText);
     // The file picked in the save dialog, named for its type and checked
@@ -115,6 +133,9 @@ private:
     CanReadThread *readThread = nullptr;
     CanRealTimeSaveThread *rtSaveThread = nullptr;
     QTimer counterTimer;
+    QTimer finishMoment;  // single shot
+    QPointer<UiFinishRecordingDlg> finishBox;
+    bool closing = false;
     int channelIndex;
     bool dbcOpen = false;
     bool gbtOpen = false;

@@ -2204,6 +2204,37 @@ Line %2, column %3</source>
     </message>
 </context>
 <context>
+    <name>UiFinishRecordingDlg</name>
+    <message>
+        <source>%1 frames were not written to %2.</source>
+        <translation>%1 帧未写入 %2。</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Saving in real time</source>
+        <translation>实时保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Cancelling: the frames not yet written are left out of the file.</source>
+        <translation>正在取消：尚未写入的帧不再写入文件。</translation>
+    </message>
+    <message>
+        <source>%1 frames of the ended recording are still to be written to:</source>
+        <translation>已结束的记录还有 %1 帧待写入：</translation>
+    </message>
+    <message>
+        <source>Cancel leaves them out of the file.</source>
+        <translation>取消则这些帧不再写入文件。</translation>
+    </message>
+</context>
+<context>
     <name>UiFirmwareProgressDlg</name>
     <message>
         <source>Firmware</source>

@@ -24,7 +24,16 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 enum class RecordReader { Core, DbcReplay };
 Q_DECLARE_METATYPE(RecordReader)
@@ -181,4 +190,138 @@ inline QList<UlCanObj> recordTwiceInto(const QString &path, int channel, int fra
     recordInto(path, channel, 3, 0, first);
     recordInto(path, channel, 2, 1, second);
     return first + second;
+}
+
+// The reading end of a FIFO made at path: a medium as slow as the test
+// wants. Opened before any writer (whose open would otherwise wait for a
+// reader), and read by a thread of its own at the pace the test sets:
+// Held reads nothing (the pipe fills and the writer waits in its write),
+// Slow about SlowBytesPerSecond, Full as fast as it can. Keeps every byte.
+// A writer that outlives the reader gets EPIPE rather than a signal.
+class PipeReader
+{
+public:
+    enum Pace { Held, Slow, Full };
+    static constexpr int SlowBytesPerSecond = 40000;
+
+    explicit PipeReader(const QString &path)
+    {
+        std::signal(SIGPIPE, SIG_IGN);
+        const QByteArray name = QFile::encodeName(path);
+        if (::mkfifo(name.constData(), 0600) == 0)
+            fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+        if (fd >= 0)
+            reader = std::thread([this] { run(); });
+    }
+    ~PipeReader()
+    {
+        quit = true;
+        if (reader.joinable())
+            reader.join();
+        if (fd >= 0)
+            ::close(fd);
+    }
+    PipeReader(const PipeReader &) = delete;
+    PipeReader &operator=(const PipeReader &) = delete;
+
+    bool isOpen() const { return fd >= 0; }
+    void setPace(Pace value) { pace = value; }
+    QByteArray bytes() const
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        return data;
+    }
+    // Reads at full speed until the pipe is empty with no writer holding
+    // it (the writer has closed it before the call), up to timeoutMs.
+    QByteArray readToEnd(int timeoutMs)
+    {
+        const int seen = ends;
+        pace = Full;
+        for (int waited = 0; ends == seen && waited < timeoutMs; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return bytes();
+    }
+
+private:
+    void run()
+    {
+        char buffer[65536];
+        while (!quit) {
+            const int now = pace;
+            if (now == Held) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            // Slow: at most a hundredth of a second's worth every 10 ms.
+            const size_t want = now == Full ? sizeof buffer : size_t(SlowBytesPerSecond / 100);
+            const ssize_t n = ::read(fd, buffer, want);
+            if (n > 0) {
+                const std::lock_guard<std::mutex> hold(lock);
+                data.append(buffer, int(n));
+            } else if (n == 0) {
+                ++ends;  // empty, and no writer holds the pipe
+            }
+            if (n <= 0 || now == Slow)
+                std::this_thread::sleep_for(std::chrono::milliseconds(n <= 0 ? 2 : 10));
+        }
+    }
+
+    int fd = -1;
+    std::atomic<int> pace{Held};
+    std::atomic<bool> quit{false};
+    std::atomic<int> ends{0};
+    mutable std::mutex lock;
+    QByteArray data;
+    std::thread reader;
+};
+
+// Frames that count in their data bytes 0-3, each batch of one call.
+inline void addCountingFrames(UlBuffer &buffer, quint32 first, int n)
+{
+    VCI_CAN_OBJ batch[32];
+    for (int done = 0; done < n;) {
+        const int k = qMin(32, n - done);
+        for (int i = 0; i < k; ++i) {
+            batch[i] = VCI_CAN_OBJ{};
+            batch[i].ID = 0x100;
+            batch[i].DeviceTime = 1;
+            batch[i].DataLen = 4;
+            const quint32 count = first + quint32(done + i);
+            std::memcpy(batch[i].Data, &count, 4);
+        }
+        buffer.addFrame(batch, k, false);
+        done += k;
+    }
+}
+
+// The counts of a .can file's records (see addCountingFrames), in file
+// order; error tells what is not a header and whole records.
+inline QVector<quint32> countsOfCanFile(const QByteArray &bytes, QString *error)
+{
+    QVector<quint32> counts;
+    error->clear();
+    if (!UlCanFileFormat::isHeader(bytes)) {
+        *error = QStringLiteral("no header");
+        return counts;
+    }
+    const int body = bytes.size() - UlCanFileFormat::HeaderSize;
+    if (body % UlCanFileFormat::RecordSize != 0)
+        *error = QStringLiteral("a cut record");
+    for (int at = UlCanFileFormat::HeaderSize; at + UlCanFileFormat::RecordSize <= bytes.size();
+         at += UlCanFileFormat::RecordSize) {
+        quint32 count = 0;
+        std::memcpy(&count, bytes.constData() + at + 13, 4);
+        counts << count;
+    }
+    return counts;
+}
+
+// Whether counts run first, first + 1, ... without a gap.
+inline bool countsRunOn(const QVector<quint32> &counts, quint32 first)
+{
+    for (int i = 0; i < counts.size(); ++i) {
+        if (counts.at(i) != first + quint32(i))
+            return false;
+    }
+    return true;
 }

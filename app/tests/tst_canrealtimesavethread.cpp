@@ -1,9 +1,11 @@
 // Real-time recording of a channel's frames: what stop leaves in the file,
-// CSV file parts, the settings a recording keeps, files that cannot be
-// opened or written (a full one cut back to whole records that every reader
-// replays), CSV files read back by the core's reader (recordings appended
-// to one file by every reader), and an idle recorder that waits instead of
-// spinning.
+// recordings that end on a slow medium and finish (or are cancelled) after
+// the next one has begun, CSV file parts, the settings a recording keeps,
+// files that cannot be opened or written (a full one cut back to whole
+// records that every reader replays; a batch queued while the recording
+// gave up stays out of the queue), CSV files read back by the core's reader
+// (recordings appended to one file by every reader), and an idle recorder
+// that waits instead of spinning.
 #include "canrealtimesavethread.h"
 #include "filesizelimit.h"
 #include "guitest.h"
@@ -17,7 +19,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <condition_variable>
 #include <ctime>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -40,6 +46,12 @@ UlCanObj stamped(uint32_t id, bool sent = false, int ms = 0)
     return f;
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QList<QByteArray> lines(const QString &path)
 {
     QFile file(path);
@@ -49,6 +61,27 @@ QList<QByteArray> lines(const QString &path)
     if (!all.isEmpty() && all.last().isEmpty())
         all.removeLast();
     return all;
+}
+
+// Holds the thread that offers frames of kChannel to the real-time-save
+// queue at the buffer's seam until the test opens the gate.
+struct SeamGate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool reached = false;
+    bool open = false;
+};
+std::atomic<SeamGate *> seamGate{nullptr};
+
+void holdAtSeam(int channel)
+{
+    SeamGate *gate = seamGate;
+    if (channel != kChannel || !gate)
+        return;
+    std::unique_lock<std::mutex> hold(gate->lock);
+    gate->reached = true;
+    gate->changed.notify_all();
+    gate->changed.wait(hold, [gate] { return gate->open; });
 }
 
 double processCpuSeconds()
@@ -69,6 +102,8 @@ private Q_SLOTS:
     void cleanup();
     void stopWritesWhatIsQueued_data();
     void stopWritesWhatIsQueued();
+    void endedRecordingFinishesAfterTheNextBegins_data();
+    void endedRecordingFinishesAfterTheNextBegins();
     void csvPartsReadBack();
     void appendedRecordingsReadBack_data();
     void appendedRecordingsReadBack();
@@ -78,6 +113,7 @@ private Q_SLOTS:
     void failureEndsRecording();
     void fileLimitKeepsWholeRecords_data();
     void fileLimitKeepsWholeRecords();
+    void givingUpDropsTheBatchBeingQueued();
     void idleRecorderWaits();
     void withoutChannelDoesNothing();
 
@@ -148,6 +184,68 @@ void tst_CanRealTimeSaveThread::stopWritesWhatIsQueued()
     }
     if (footerLines)
         QCOMPARE(lines(path).last(), QByteArray("End Triggerblock"));
+}
+
+void tst_CanRealTimeSaveThread::endedRecordingFinishesAfterTheNextBegins_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("written") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+// A recording into a medium that takes nothing for now (a pipe nobody
+// reads) ends with thousands of frames queued, as a recording into another
+// file begins: the ended one still writes every frame queued before the
+// change once the medium takes them, the new one only the frames after it.
+// Cancel leaves what the ended one has not written out of its file (whole
+// records up to there), says how many, and leaves the new one alone.
+void tst_CanRealTimeSaveThread::endedRecordingFinishesAfterTheNextBegins()
+{
+    QFETCH(bool, cancel);
+    const QString tag = QLatin1String(cancel ? "cancelled" : "written");
+    const QString slow = dir.filePath(QStringLiteral("slow-%1.can").arg(tag));
+    const QString next = dir.filePath(QStringLiteral("next-%1.can").arg(tag));
+    PipeReader pipe(slow);
+    QVERIFY(pipe.isOpen());
+    UlBuffer &buffer = UlBuffer::instance(kChannel);
+    CanRealTimeSaveThread thread(kChannel);
+    constexpr int kQueued = 20000;  // far more than the pipe holds
+    thread.startRecording(slow);
+    addCountingFrames(buffer, 0, kQueued);
+    // It has begun writing, and waits for the pipe.
+    QTRY_VERIFY_WITH_TIMEOUT(thread.rowsWritten() > 0, kWaitMs);
+    thread.startRecording(next);
+    addCountingFrames(buffer, kQueued, 10);
+    QVERIFY(thread.isFinishing());
+    QCOMPARE(thread.finishingFiles(), QStringList{slow});
+    const qint64 remaining = thread.framesToFinish();
+    QVERIFY2(remaining > kQueued / 2 && remaining <= kQueued, qPrintable(QString::number(remaining)));
+    if (cancel)
+        thread.cancelFinishing();
+    thread.stopRecording();
+    QVERIFY(!UlGlobalSet::instance().channel[kChannel].realTimeSave);
+    pipe.setPace(PipeReader::Full);
+    QVERIFY(thread.wait(kWaitMs));
+
+    QString error;
+    const QVector<quint32> written = countsOfCanFile(pipe.readToEnd(kWaitMs), &error);
+    QCOMPARE(error, QString());
+    QVERIFY(countsRunOn(written, 0));
+    const QList<CanRealTimeSaveThread::Cancelled> leftOut = thread.takeCancelled();
+    if (cancel) {
+        QCOMPARE(leftOut.size(), 1);
+        QCOMPARE(leftOut.first().fileName, slow);
+        QVERIFY(leftOut.first().notWritten > 0);
+        QCOMPARE(written.size() + leftOut.first().notWritten, qint64(kQueued));
+    } else {
+        QVERIFY(leftOut.isEmpty());
+        QCOMPARE(written.size(), kQueued);
+    }
+    const QVector<quint32> after = countsOfCanFile(readAll(next), &error);
+    QCOMPARE(error, QString());
+    QCOMPARE(after.size(), 10);
+    QVERIFY(countsRunOn(after, kQueued));
+    QCOMPARE(buffer.countRt(), 0);
 }
 
 void tst_CanRealTimeSaveThread::csvPartsReadBack()
@@ -309,7 +407,7 @@ void tst_CanRealTimeSaveThread::failureEndsRecording()
     }
     thread.setFileName(path);
     thread.start();
-    QVERIFY(thread.wait(10000));
+    QVERIFY(thread.wait(kWaitMs));
     QCOMPARE(failed.size(), 1);
     QCOMPARE(failed.first().at(0).toInt(), failure);
     QVERIFY(!failed.first().at(2).toString().isEmpty());
@@ -349,7 +447,7 @@ void tst_CanRealTimeSaveThread::fileLimitKeepsWholeRecords()
         QVERIFY(limit.isSet());
         thread.setFileName(path);
         thread.start();
-        QVERIFY(thread.wait(10000));
+        QVERIFY(thread.wait(kWaitMs));
     }
     QCOMPARE(failed.size(), 1);
     QCOMPARE(failed.first().at(0).toInt(), int(CanRealTimeSaveThread::WriteFailed));
@@ -360,10 +458,63 @@ void tst_CanRealTimeSaveThread::fileLimitKeepsWholeRecords()
 
     queue();
     startRecording(thread, whole);
-    QTRY_COMPARE_WITH_TIMEOUT(buffer.countRt(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(buffer.countRt(), 0, kWaitMs);
     stopRecording(thread);
     QCOMPARE(failed.size(), 1);
     verifyCutRecording(path, whole, kLimit, reader);
+}
+
+// A receive batch offered while the channel saves is held at the buffer's
+// seam until the recording has given up (its file cannot be opened): the
+// batch stays out of the queue, and a later recording holds only its own
+// frames.
+void tst_CanRealTimeSaveThread::givingUpDropsTheBatchBeingQueued()
+{
+    UlBuffer &buffer = UlBuffer::instance(kChannel);
+    CanRealTimeSaveThread thread(kChannel);
+    QueuedSpy failed(&thread, &CanRealTimeSaveThread::failed);
+    SeamGate gate;
+    const auto openGate = [&gate] {
+        const std::lock_guard<std::mutex> hold(gate.lock);
+        gate.open = true;
+        gate.changed.notify_all();
+    };
+    seamGate = &gate;
+    UlBuffer::setRtSaveSeam(&holdAtSeam);
+    // The channel saves when the batch comes in.
+    buffer.setRtSave(true);
+    std::thread receive([&buffer] { addCountingFrames(buffer, 0, 32); });
+    const std::unique_ptr<std::thread, std::function<void(std::thread *)>> release(
+            &receive, [&](std::thread *t) {
+                openGate();
+                if (t->joinable())
+                    t->join();
+                UlBuffer::setRtSaveSeam(nullptr);
+                seamGate = nullptr;
+            });
+    {
+        std::unique_lock<std::mutex> hold(gate.lock);
+        gate.changed.wait(hold, [&gate] { return gate.reached; });
+    }
+    thread.startRecording(dir.filePath(QStringLiteral("missing/folder/gone.can")));
+    QVERIFY(thread.wait(kWaitMs));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().at(0).toInt(), int(CanRealTimeSaveThread::OpenFailed));
+    openGate();
+    receive.join();
+    QVERIFY(!UlGlobalSet::instance().channel[kChannel].realTimeSave);
+    QCOMPARE(buffer.countRt(), 0);
+
+    const QString path = dir.filePath(QStringLiteral("later.can"));
+    thread.startRecording(path);
+    addCountingFrames(buffer, 1000, 3);
+    thread.stopRecording();
+    QVERIFY(thread.wait(kWaitMs));
+    QString error;
+    const QVector<quint32> counts = countsOfCanFile(readAll(path), &error);
+    QCOMPARE(error, QString());
+    QCOMPARE(counts.size(), 3);
+    QVERIFY(countsRunOn(counts, 1000));
 }
 
 void tst_CanRealTimeSaveThread::idleRecorderWaits()

@@ -2,7 +2,9 @@
 // two-channel device gives two tabbed channel windows that follow the bus,
 // the status bar follows the active one, and closing the device or the
 // program is refused while a window or a sending channel needs it, and
-// otherwise stops every thread of every channel before the device closes.
+// otherwise stops every thread of every channel before the device closes,
+// recordings on a slow medium written to their end (or cancelled) under
+// one box.
 #include "apphelpers.h"
 #include "canreadthread.h"
 #include "canrealtimesavethread.h"
@@ -10,6 +12,7 @@
 #include "guitest.h"
 #include "merovast.h"
 #include "modaldialog.h"
+#include "recordreadback.h"
 #include "taskthread.h"
 #include "testwait.h"
 #include "uibusstatus.h"
@@ -17,6 +20,7 @@
 #include "uicanobjlistwidget.h"
 #include "uidevpageusb.h"
 #include "uifiledialog.h"
+#include "uifinishrecordingdlg.h"
 #include "uimdichildcangen.h"
 #include "uimdichildtools.h"
 #include "uimessage.h"
@@ -83,6 +87,8 @@ private Q_SLOTS:
     void closeRefusals();
     void closingStopsEveryThread_data();
     void closingStopsEveryThread();
+    void closingWaitsForRecordings_data();
+    void closingWaitsForRecordings();
     void nameMapGoesWithTheWindow();
 
 private:
@@ -324,6 +330,103 @@ void tst_MerovastChannels::closingStopsEveryThread()
         // And the device opens again.
         openDevice(window);
         QCOMPARE(channelWindows(window).size(), 2);
+    }
+}
+
+void tst_MerovastChannels::closingWaitsForRecordings_data()
+{
+    QTest::addColumn<bool>("program");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("close program, written") << true << false;
+    QTest::newRow("close program, cancelled") << true << true;
+    QTest::newRow("close device, written") << false << false;
+}
+
+// Both channels record into slow media (pipes drained at about 40 kB/s)
+// with thousands of frames queued, 12 s of writing, when the program or
+// the device closes: one modal box waits for both recordings and names
+// both files, while the program's event loop runs. Every frame reaches its
+// file, or Cancel leaves the rest out of both and one box says how many of
+// each. No thread is left.
+void tst_MerovastChannels::closingWaitsForRecordings()
+{
+    QFETCH(bool, program);
+    QFETCH(bool, cancel);
+    QTemporaryDir dir;
+    Merovast window;
+    window.show();
+    openDevice(window);
+    const QList<UiMdiChildCanGen *> windows = channelWindows(window);
+    QCOMPARE(windows.size(), 2);
+    constexpr int kQueued = 20000;
+    std::unique_ptr<PipeReader> pipes[2];
+    QString paths[2];
+    QList<QPointer<QThread>> writers;
+    for (int ch = 0; ch < 2; ++ch) {
+        paths[ch] = dir.filePath(QStringLiteral("slow%1.can").arg(ch));
+        pipes[ch] = std::make_unique<PipeReader>(paths[ch]);
+        QVERIFY(pipes[ch]->isOpen());
+        answer = paths[ch];
+        windows[ch]->onStartRtSave();
+        writers << windows[ch]->realTimeSaveThread();
+        addCountingFrames(UlBuffer::instance(ch), 0, kQueued);
+        QTRY_VERIFY_WITH_TIMEOUT(windows[ch]->realTimeSaveThread()->rowsWritten() > 0, kWaitMs);
+        pipes[ch]->setPace(PipeReader::Slow);
+    }
+
+    bool sawBox = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<UiFinishRecordingDlg *>(QApplication::activeModalWidget());
+        if (!box || sawBox)
+            return;
+        sawBox = true;
+        for (const auto &pipe : pipes)
+            pipe->setPace(PipeReader::Held);
+        const QString text = box->findChild<QLabel *>(QStringLiteral("remainingLabel"))->text();
+        for (const QString &path : paths)
+            QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
+        QVERIFY(box->remaining() > 0);
+        if (cancel)
+            box->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+        for (const auto &pipe : pipes)
+            pipe->setPace(PipeReader::Full);
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isVisible(), kWaitMs);
+    });
+    poll.start(10);
+    if (program)
+        QVERIFY(window.close());
+    else
+        action(window, "closeAct")->trigger();
+    poll.stop();
+    QVERIFY2(sawBox, "closing showed no box");
+    QVERIFY(!DevCan::instance().isOpen());
+    QVERIFY(channelWindows(window).isEmpty());
+    for (const QPointer<QThread> &writer : writers)
+        QVERIFY(writer.isNull() || !writer->isRunning());
+
+    QStringList leftOut;
+    for (int ch = 0; ch < 2; ++ch) {
+        QString error;
+        const QVector<quint32> written = countsOfCanFile(pipes[ch]->readToEnd(kWaitMs), &error);
+        QCOMPARE(error, QString());
+        QVERIFY(countsRunOn(written, 0));
+        if (cancel) {
+            QVERIFY(written.size() < kQueued);
+            leftOut << QStringLiteral("%1 frames were not written to %2.")
+                               .arg(kQueued - written.size())
+                               .arg(QDir::toNativeSeparators(paths[ch]));
+        } else {
+            QCOMPARE(written.size(), kQueued);
+        }
+        QCOMPARE(UlBuffer::instance(ch).countRt(), 0);
+    }
+    if (cancel) {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().title, QStringLiteral("Warning"));
+        QCOMPARE(boxes.first().text, leftOut.join(QLatin1Char('\n')));
+    } else {
+        QVERIFY(boxes.isEmpty());
     }
 }
 

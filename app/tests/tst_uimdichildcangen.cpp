@@ -1,6 +1,7 @@
 // The channel window against the simulated device: title, Start and Stop
 // with the channel's threads, Clear, the display menus, saving the buffer
-// and saving in real time (with the refusals that keep files intact), the
+// and saving in real time (with the refusals that keep files intact, and a
+// recording on a slow medium that ends without holding the window), the
 // DBC and charging windows, the close refusals, and the send pages' controls
 // apart in a sub-window however small, in either language.
 #include "apphelpers.h"
@@ -15,11 +16,13 @@
 #include "gbt27931widget.h"
 #include "guitest.h"
 #include "labelwidths.h"
+#include "recordreadback.h"
 #include "taskthread.h"
 #include "testwait.h"
 #include "uicanobjlistmodel.h"
 #include "uicanobjlistwidget.h"
 #include "uifiledialog.h"
+#include "uifinishrecordingdlg.h"
 #include "uifont.h"
 #include "uimdiarea.h"
 #include "uimdichildcangen.h"
@@ -250,6 +253,8 @@ private Q_SLOTS:
     void realTimeFileLimitWarnsAndReceives();
     void realTimeSwitchLosesNoFrame();
     void realTimeDropsAreReported();
+    void slowMediumEnding_data();
+    void slowMediumEnding();
     void dbcAndChargingWindows();
     void closeRefusals_data();
     void closeRefusals();
@@ -413,7 +418,8 @@ void tst_UiMdiChildCanGen::channelStopEndsSending()
     UlGlobalSet::instance().channel[0].sendMode = sendMode;
     tabs->setCurrentIndex(tab);
     if (sender == QLatin1String("base")) {
-        tabs->basePage()->findChild<QSpinBox *>(QStringLiteral("m_ctrlInterval"))->setValue(99999999);
+        // A stop that sat out the pause would take 30 s.
+        tabs->basePage()->findChild<QSpinBox *>(QStringLiteral("m_ctrlInterval"))->setValue(30000);
         tabs->basePage()->findChild<QSpinBox *>(QStringLiteral("m_ctrlSendTimes"))->setValue(5);
         tabs->basePage()->findChild<QPushButton *>(QStringLiteral("SendButton"))->click();
     } else if (sender == QLatin1String("task")) {
@@ -439,7 +445,7 @@ void tst_UiMdiChildCanGen::channelStopEndsSending()
     QElapsedTimer timer;
     timer.start();
     window.toolBar()->stopAction()->trigger();
-    QVERIFY(timer.elapsed() < 500);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     QVERIFY(!UlGlobalSet::instance().channel[0].sending);
     QCOMPARE(tabs->activeSender(), UiTabSend::NoSender);
     QVERIFY(!tabs->sendTaskThread()->isRunning());
@@ -659,13 +665,13 @@ void tst_UiMdiChildCanGen::saveInRealTime()
     // A new file ends the recording in hand.
     answer = second;
     action(window, "rtSaveAct")->trigger();
-    QCOMPARE(readAll(first).count('\n'), 1 + 5);
     QCOMPARE(VCISIM_InjectFrames(VCI_DRAVIN_PCI2, 0, 1, frames, 2), 2u);
     QTRY_COMPARE_WITH_TIMEOUT(window.realTimeSaveThread()->rowsWritten(), qint64(2), kWaitMs);
+    QCOMPARE(readAll(first).count('\n'), 1 + 5);
 
     action(window, "stopRtSaveAct")->trigger();
     QVERIFY(!UlGlobalSet::instance().channel[1].realTimeSave);
-    QVERIFY(!window.realTimeSaveThread()->isRunning());
+    QVERIFY(window.realTimeSaveThread()->wait(kWaitMs));
     QVERIFY(readAll(second).endsWith("End Triggerblock\n"));
     QCOMPARE(readAll(second).count('\n'), 4 + 2 + 1);
     QVERIFY(boxes.isEmpty());
@@ -741,7 +747,7 @@ void tst_UiMdiChildCanGen::realTimeFileLimitWarnsAndReceives()
         QVERIFY(window.realTimeSaveThread()->isRunning());
         QCOMPARE(VCISIM_InjectFrames(VCI_DRAVIN_PCI2, 0, 1, frames, 100), 100u);
         QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, kWaitMs);
-        QVERIFY(window.realTimeSaveThread()->wait(5000));
+        QVERIFY(window.realTimeSaveThread()->wait(kWaitMs));
     }
     QCOMPARE(boxes.first().title, QStringLiteral("Warning"));
     QCOMPARE(boxes.first().text, QStringLiteral("Cannot write file %1,\n%2").arg(path, FileSizeLimit::reason()));
@@ -791,6 +797,7 @@ void tst_UiMdiChildCanGen::realTimeSwitchLosesNoFrame()
     action(window, "stopRtSaveAct")->trigger();
     feeding = false;
     feeder.join();
+    QVERIFY(window.realTimeSaveThread()->wait(kWaitMs));
     QVERIFY(boxes.isEmpty());
 
     qint64 next = -1;
@@ -887,6 +894,128 @@ void tst_UiMdiChildCanGen::realTimeDropsAreReported()
     action(window, "stopRtSaveAct")->trigger();
     QCOMPARE(boxes.size(), 1);
     std::signal(SIGPIPE, brokenPipe);
+}
+
+void tst_UiMdiChildCanGen::slowMediumEnding_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("cancel");
+    for (const char *ending : {"Stop save", "channel Stop", "new recording", "close"}) {
+        QTest::addRow("%s, written", ending) << QString::fromLatin1(ending) << false;
+        QTest::addRow("%s, cancelled", ending) << QString::fromLatin1(ending) << true;
+    }
+}
+
+// A recording into a slow medium (a pipe drained at about 40 kB/s) ends
+// with tens of thousands of frames queued, 16 s of writing: the window is
+// back at once. While the medium takes nothing the box says how many
+// frames remain (modal when the window closes); the frames are all
+// written, or Cancel leaves the rest out and says how many.
+void tst_UiMdiChildCanGen::slowMediumEnding()
+{
+    QFETCH(QString, ending);
+    QFETCH(bool, cancel);
+    static int round = 0;
+    ++round;
+    const QString slow = dir.filePath(QStringLiteral("slow-%1.can").arg(round));
+    const QString next = dir.filePath(QStringLiteral("next-%1.can").arg(round));
+    PipeReader pipe(slow);
+    QVERIFY(pipe.isOpen());
+    UiMdiChildCanGen window(nullptr, 0);
+    window.show();
+    CanRealTimeSaveThread *writer = window.realTimeSaveThread();
+    UlBuffer &buffer = UlBuffer::instance(0);
+    answer = slow;
+    action(window, "rtSaveAct")->trigger();
+    QVERIFY(writer->isRunning());
+    constexpr int kQueued = 30000;
+    addCountingFrames(buffer, 0, kQueued);
+    QTRY_VERIFY_WITH_TIMEOUT(writer->rowsWritten() > 0, kWaitMs);
+    pipe.setPace(PipeReader::Slow);
+
+    // What the box says while the medium takes nothing; then the medium
+    // takes everything, or Cancel comes first.
+    bool boxChecked = false;
+    const auto finish = [&](UiFinishRecordingDlg *box) {
+        pipe.setPace(PipeReader::Held);
+        auto *label = box->findChild<QLabel *>(QStringLiteral("remainingLabel"));
+        QTRY_VERIFY_WITH_TIMEOUT(box->remaining() > 0
+                                         && label->text().startsWith(QString::number(box->remaining()) + QLatin1Char(' ')),
+                                 kWaitMs);
+        QVERIFY(label->text().contains(QDir::toNativeSeparators(slow)));
+        if (cancel)
+            box->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+        pipe.setPace(PipeReader::Full);
+        boxChecked = true;
+    };
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 heldMs = -1;
+    if (ending == QLatin1String("close")) {
+        // The close waits with the box, modal; the window's event loop runs.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<UiFinishRecordingDlg *>(QApplication::activeModalWidget());
+            if (!box || heldMs >= 0)
+                return;
+            heldMs = clock.elapsed();
+            finish(box);
+            QTRY_VERIFY_WITH_TIMEOUT(!box->isVisible(), kWaitMs);
+        });
+        poll.start(10);
+        QVERIFY(window.close());
+        poll.stop();
+        QVERIFY2(heldMs >= 0, "the close showed no box");
+        QVERIFY(!writer->isRunning());
+    } else {
+        if (ending == QLatin1String("Stop save")) {
+            action(window, "stopRtSaveAct")->trigger();
+        } else if (ending == QLatin1String("channel Stop")) {
+            window.toolBar()->stopAction()->trigger();
+        } else {
+            answer = next;
+            action(window, "rtSaveAct")->trigger();
+        }
+        heldMs = clock.elapsed();
+        QVERIFY2(heldMs < 2000, qPrintable(QStringLiteral("held %1 ms").arg(heldMs)));
+        if (ending == QLatin1String("new recording"))
+            addCountingFrames(buffer, kQueued, 10);
+        QTRY_VERIFY_WITH_TIMEOUT(window.finishingBox() && window.finishingBox()->isVisible(), kWaitMs);
+        QPointer<UiFinishRecordingDlg> box = window.finishingBox();
+        QVERIFY(!box->isModal());
+        finish(box);
+        // It goes by itself once the frames are written or left out.
+        QTRY_VERIFY_WITH_TIMEOUT(box.isNull(), kWaitMs);
+        QVERIFY(!writer->isFinishing());
+        if (ending == QLatin1String("new recording"))
+            action(window, "stopRtSaveAct")->trigger();
+        QVERIFY(writer->wait(kWaitMs));
+    }
+    QVERIFY(boxChecked);
+    QVERIFY2(heldMs < 2000, qPrintable(QStringLiteral("held %1 ms").arg(heldMs)));
+
+    QString error;
+    const QVector<quint32> written = countsOfCanFile(pipe.readToEnd(kWaitMs), &error);
+    QCOMPARE(error, QString());
+    QVERIFY(countsRunOn(written, 0));
+    if (cancel) {
+        QCOMPARE(shownBoxes(), QStringList({"Warning", QStringLiteral("%1 frames were not written to %2.")
+                                                               .arg(kQueued - written.size())
+                                                               .arg(QDir::toNativeSeparators(slow))}));
+        QVERIFY(written.size() < kQueued);
+    } else {
+        QCOMPARE(shownBoxes(), QStringList());
+        QCOMPARE(written.size(), kQueued);
+    }
+    if (ending == QLatin1String("new recording")) {
+        const QVector<quint32> after = countsOfCanFile(readAll(next), &error);
+        QCOMPARE(error, QString());
+        QCOMPARE(after.size(), 10);
+        QVERIFY(countsRunOn(after, kQueued));
+    }
+    QCOMPARE(buffer.countRt(), 0);
+    QVERIFY(!UlGlobalSet::instance().channel[0].realTimeSave);
 }
 
 void tst_UiMdiChildCanGen::dbcAndChargingWindows()

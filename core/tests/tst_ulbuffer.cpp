@@ -43,6 +43,7 @@ private Q_SLOTS:
     void snapshotStaysAsTaken();
     void ringSpanCountsFramesLeavingFront();
     void framesBySequenceWhileFilling();
+    void realTimeSaveSerialsAndEndedRecordings();
 };
 
 static VCI_CAN_OBJ frame(uint32_t id, std::initializer_list<uint8_t> data = {}, uint8_t ext = 0,
@@ -749,6 +750,56 @@ void tst_UlBuffer::framesBySequenceWhileFilling()
     QCOMPARE(wrong, 0);
     QVERIFY(read > 0);
     QCOMPARE(buffer.ringSpan().first, base + total - 100);
+}
+
+// Frames queued for real-time saving are numbered on across takes and the
+// drops at the bound; turning the switch off marks where a recording ends,
+// and a reset (as the buffer settings do) keeps what that recording still
+// has to write, but not a frame queued outside any recording. Giving up
+// turns the switch off and empties the queue in one step.
+void tst_UlBuffer::realTimeSaveSerialsAndEndedRecordings()
+{
+    UlBuffer &buffer = UlBuffer::instance(2);
+    const qint64 first = buffer.setRtSave(true);
+    QCOMPARE(buffer.firstRtSaveSerial(), first);
+    for (uint32_t id = 1; id <= 5; ++id)
+        add(buffer, frame(id));
+    UlCanObj taken;
+    qint64 serial = -1;
+    QVERIFY(buffer.takeRtSaveFrame(taken, &serial));
+    QCOMPARE(serial, first);
+    QCOMPARE(taken.obj.ID, 1u);
+    const qint64 end = buffer.setRtSave(false);
+    QCOMPARE(end, first + 5);
+    add(buffer, frame(6));  // the switch is off
+    QCOMPARE(buffer.nextRtSaveSerial(), end);
+
+    buffer.reset();
+    QCOMPARE(buffer.countRt(), 4);
+    QCOMPARE(buffer.dropRtSaveFramesBefore(first + 3), qint64(2));
+    QVERIFY(buffer.takeRtSaveFrame(taken, &serial));
+    QCOMPARE(serial, first + 3);
+    QCOMPARE(taken.obj.ID, 4u);
+    QVERIFY(buffer.waitRtSaveFrame(taken, 10, &serial));
+    QCOMPARE(serial, first + 4);
+    QCOMPARE(buffer.firstRtSaveSerial(), end);
+    buffer.addRtSaveFrame(UlCanObj());
+    buffer.reset();
+    QCOMPARE(buffer.countRt(), 0);
+
+    const qint64 before = buffer.nextRtSaveSerial();
+    for (int i = 0; i < UlBuffer::QueueBound + 3; ++i)
+        buffer.addRtSaveFrame(UlCanObj());
+    QCOMPARE(buffer.firstRtSaveSerial(), before + 3);
+    QCOMPARE(buffer.nextRtSaveSerial(), before + UlBuffer::QueueBound + 3);
+
+    buffer.setRtSave(true);
+    add(buffer, frame(7));
+    buffer.abandonRtSave();
+    QVERIFY(!UlGlobalSet::instance().channel[2].realTimeSave);
+    QCOMPARE(buffer.countRt(), 0);
+    add(buffer, frame(8));
+    QCOMPARE(buffer.countRt(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_UlBuffer)

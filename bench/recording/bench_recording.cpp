@@ -1,0 +1,224 @@
+// Ending a real-time recording whose medium is slow: a channel window
+// records into a pipe that a reader drains at a steady rate (100 kB/s by
+// default), the backlog is queued at once, then the recording ends by Stop
+// save or by closing the window. Measured on the GUI thread: how long the
+// ending call holds it, the longest pause of its event loop while the rest
+// is written, and how long the writing takes; the file is checked whole.
+//
+//   bench_recording [--frames N] [--rate BYTES_PER_S]
+//
+// Exits with 1 when Stop save holds the GUI thread 100 ms or more, its
+// event loop pauses that long while the frames are written, or a frame is
+// missing. Closing holds the GUI thread until its box shows (up to
+// UiFinishRecordingDlg::HoldMs, and the receive thread's stop); that is
+// reported, not judged.
+
+#include "canrealtimesavethread.h"
+#include "uifiledialog.h"
+#include "uifinishrecordingdlg.h"
+#include "uimdichildcangen.h"
+#include "uimessage.h"
+#include "ulbuffer.h"
+#include "ulcanfileformat.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr int kChannel = 0;
+constexpr double kTargetMs = 100.0;
+
+// Reads the pipe at about rate bytes per second until told to stop, then
+// empties it.
+class SlowReader
+{
+public:
+    SlowReader(const QString &path, int rate) : rate(rate)
+    {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        if (fd >= 0)
+            reader = std::thread([this] { run(); });
+    }
+    ~SlowReader()
+    {
+        quit = true;
+        if (reader.joinable())
+            reader.join();
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool isOpen() const { return fd >= 0; }
+    long long bytes() const { return received; }
+
+private:
+    void run()
+    {
+        // What 5 ms allow, every 5 ms: no credit builds up while the pipe
+        // is empty.
+        static char buffer[1 << 16];
+        const size_t step = std::min<size_t>(sizeof buffer, size_t(std::max(1, rate / 200)));
+        while (!quit) {
+            const ssize_t n = ::read(fd, buffer, step);
+            if (n > 0)
+                received += n;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    int fd = -1;
+    int rate;
+    std::atomic<bool> quit{false};
+    std::atomic<long long> received{0};
+    std::thread reader;
+};
+
+void queueFrames(int n)
+{
+    UlBuffer &buffer = UlBuffer::instance(kChannel);
+    VCI_CAN_OBJ batch[32];
+    for (int done = 0; done < n;) {
+        const int k = std::min(32, n - done);
+        for (int i = 0; i < k; ++i) {
+            batch[i] = VCI_CAN_OBJ{};
+            batch[i].ID = 0x100 + uint32_t((done + i) & 0xFF);
+            batch[i].DeviceTime = uint32_t(done + i + 1);
+            batch[i].DataLen = 8;
+        }
+        buffer.addFrame(batch, k, false);
+        done += k;
+    }
+}
+
+// The longest gap between ticks of a 5 ms timer on the GUI thread.
+class PauseMeter : public QObject
+{
+public:
+    PauseMeter()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            longest = std::max(longest, clock.restart());
+        });
+        clock.start();
+        timer.start(5);
+    }
+    qint64 longestMs() const { return longest; }
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 longest = 0;
+};
+
+struct Result {
+    double heldMs = 0;
+    qint64 longestPauseMs = 0;
+    double writingS = 0;
+    long long missing = 0;
+};
+
+Result run(bool closeWindow, int frames, int rate)
+{
+    Result result;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("slow.can"));
+    ::mkfifo(QFile::encodeName(path).constData(), 0600);
+    SlowReader reader(path, rate);
+    if (!reader.isOpen()) {
+        std::fprintf(stderr, "cannot open the pipe\n");
+        result.missing = frames;
+        return result;
+    }
+    UiFileDialog::setHandler([&path](const UiFileDialog::Request &) { return path; });
+    auto *window = new UiMdiChildCanGen(nullptr, kChannel);
+    window->show();
+    window->findChild<QAction *>(QStringLiteral("rtSaveAct"))->trigger();
+    queueFrames(frames);
+    CanRealTimeSaveThread *writer = window->realTimeSaveThread();
+
+    QElapsedTimer clock;
+    if (closeWindow) {
+        // The close runs the box's event loop; its first tick ends the hold.
+        double firstTick = -1;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (firstTick < 0)
+                firstTick = clock.nsecsElapsed() / 1e6;
+        });
+        tick.start(1);
+        PauseMeter meter;
+        clock.start();
+        window->close();
+        result.writingS = clock.nsecsElapsed() / 1e9;
+        result.heldMs = firstTick < 0 ? result.writingS * 1000 : firstTick;
+        result.longestPauseMs = meter.longestMs();
+    } else {
+        clock.start();
+        window->findChild<QAction *>(QStringLiteral("stopRtSaveAct"))->trigger();
+        result.heldMs = clock.nsecsElapsed() / 1e6;
+        PauseMeter meter;
+        while (writer->isRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        result.writingS = clock.nsecsElapsed() / 1e9;
+        result.longestPauseMs = meter.longestMs();
+    }
+    delete window;
+    // The reader takes what is left.
+    const long long expected = UlCanFileFormat::HeaderSize + (long long)UlCanFileFormat::RecordSize * frames;
+    for (int i = 0; i < 1000 && reader.bytes() < expected; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    result.missing = (expected - reader.bytes()) / UlCanFileFormat::RecordSize;
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    std::signal(SIGPIPE, SIG_IGN);
+    int frames = 13813;
+    int rate = 100000;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--frames"))
+            frames = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--rate"))
+            rate = args[i + 1].toInt();
+    }
+    UiMessage::setHandler([](const UiMessage::Box &box) {
+        std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+        return QMessageBox::Ok;
+    });
+    std::printf("%d frames queued (%d kB) into a pipe drained at %d kB/s\n", frames,
+                (UlCanFileFormat::RecordSize * frames) / 1000, rate / 1000);
+    bool ok = true;
+    for (const bool closeWindow : {false, true}) {
+        const Result r = run(closeWindow, frames, rate);
+        std::printf("%-12s GUI held %8.1f ms, longest GUI pause while writing %4lld ms, written in %5.1f s, "
+                    "%lld frames missing\n",
+                    closeWindow ? "close window" : "Stop save", r.heldMs, r.longestPauseMs, r.writingS, r.missing);
+        ok = ok && r.missing == 0;
+        if (!closeWindow)
+            ok = ok && r.heldMs < kTargetMs && r.longestPauseMs < kTargetMs;
+    }
+    std::printf("targets: Stop save holds the GUI thread and pauses its event loop under %.0f ms; "
+                "closing waits %d ms before its box\n",
+                kTargetMs, UiFinishRecordingDlg::HoldMs);
+    return ok ? 0 : 1;
+}
