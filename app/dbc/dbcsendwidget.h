@@ -5,13 +5,13 @@
 // "Send" transmits the frame the chosen number of times at the chosen
 // interval on the window's channel, from a send thread of the dialog's own
 // (one at a time; when the dialog goes it wakes the thread from its
-// interval at once and joins it). The frame's ID, format and length come from the message,
-// its remote flag from the message row's item data. Enter commits an open
-// value editor and moves to the next signal's value; only Send sends, and
-// it first commits an open editor, so the frame carries the values shown.
-// A language switch retranslates the dialog as the window behind it: the
-// frame type and format, the signal captions and the headers, with the
-// columns refitted to them.
+// interval at once and joins it). The frame's ID, format and length come
+// from the message, its remote flag from the message row's item data.
+// Enter commits an open value editor and moves to the next signal's value;
+// only Send sends, and it first commits an open editor, so the frame
+// carries the values shown. A language switch retranslates the dialog as
+// the window behind it: the frame type and format, the signal captions and
+// the headers, with the columns refitted to them.
 #pragma once
 
 #include "dbcruncontrol.h"

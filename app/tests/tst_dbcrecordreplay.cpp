@@ -259,26 +259,28 @@ void tst_DBCRecordReplay::timing_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QList<quint32>>("ids");
-    QTest::addColumn<QVector<qint64>>("times");  // ms of the test clock at each delivery
+    QTest::addColumn<QVector<qint64>>("fileTimes");  // ms, as the frames carry them
+    QTest::addColumn<QVector<qint64>>("times");      // ms of the test clock at each delivery
 
     // The first frame at once, the second 250 ms later.
     QTest::newRow("two ASC lines 250 ms apart")
             << ascFile("   0.100000 1  10 Rx d 1 01\n   0.350000 1  10 Rx d 1 02\n") << ".asc" << QList<quint32>()
-            << QVector<qint64>{0, 250};
+            << QVector<qint64>{100, 350} << QVector<qint64>{0, 250};
     // Lines of other messages are passed over: no wait for their 5 and 9 s.
     QTest::newRow("other messages without a wait")
             << ascFile("   0.100000 1  10 Rx d 1 01\n   5.000000 1  20 Rx d 1 02\n   9.000000 1  30 Rx d 1 03\n")
-            << ".asc" << QList<quint32>{0x10} << QVector<qint64>{0};
+            << ".asc" << QList<quint32>{0x10} << QVector<qint64>{100} << QVector<qint64>{0};
     QTest::newRow("times that go back are shown at once")
             << ascFile("   2.000000 1  10 Rx d 1 01\n   1.000000 1  10 Rx d 1 02\n   1.500000 1  10 Rx d 1 03\n")
-            << ".asc" << QList<quint32>() << QVector<qint64>{0, 0, 500};
+            << ".asc" << QList<quint32>() << QVector<qint64>{2000, 1000, 1500} << QVector<qint64>{0, 0, 500};
     // Device time stamps and then clock times: the second recording's first
     // frame at once, not after the ten hours between the two kinds of time,
     // and its own gap kept.
     QTest::newRow("two recordings appended to one CSV file")
             << programFile({timed(0x10, "\x01", 1000), timed(0x11, "\x02", 2000)}, false, 3)
                        + programFile({timed(0x12, "\x03", 0), timed(0x13, "\x04", 20000)}, false, 2)
-            << ".csv" << QList<quint32>() << QVector<qint64>{0, 100, 100, 2100};
+            << ".csv" << QList<quint32>() << QVector<qint64>{100, 200, 36000000, 36002000}
+            << QVector<qint64>{0, 100, 100, 2100};
 }
 
 void tst_DBCRecordReplay::timing()
@@ -286,10 +288,15 @@ void tst_DBCRecordReplay::timing()
     QFETCH(QByteArray, content);
     QFETCH(QString, suffix);
     QFETCH(QList<quint32>, ids);
+    QFETCH(QVector<qint64>, fileTimes);
     QFETCH(QVector<qint64>, times);
     HeldReplay replay(files.write(content, suffix), ids);
     QVERIFY(replay.runToEnd());
     QCOMPARE(replay.result(), DBCRecordReplay::Ended);
+    QVector<qint64> carried;
+    for (const Delivered &d : replay.delivered())
+        carried << qint64(d.frame.DeviceTime);
+    QCOMPARE(carried, fileTimes);
     QCOMPARE(replay.times(), times);
     // No wait after the last frame shown.
     QCOMPARE(replay.clockMs(), times.last());
