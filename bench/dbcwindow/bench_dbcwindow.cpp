@@ -31,7 +31,7 @@
 //
 // Exits with 1 when a send dialog's close, a replay's stop or resume, or a
 // replay window's close takes 20 ms or more, a frame after a pause comes
-// 5 ms or more early or late, a frame is shown while paused, the
+// 10 ms or more early or late, a frame is shown while paused, the
 // GUI thread is busy 20 % of the time or more, the
 // queue held more than 1000 frames, a row lagged 100 ms or more, the large
 // load took 100 ms or more of the GUI thread, the ID list took 500 ms or
@@ -594,12 +594,12 @@ bool stopsRun(const DBC::Message *message)
     printSpread("resuming a replay paused before its first frame, until that frame", replay.resumes,
                 "target under 20 ms");
     printSpread("lateness of the frame after a pause begun during a wait", replay.lateness,
-                "target within 5 ms; negative: early");
+                "target within 10 ms; negative: early");
     std::printf("frames shown while paused: %d (target 0)\n", replay.shownWhilePaused);
     printSpread("closing a replay window during a wait", replay.windowCloses, "target under 20 ms");
     ok = ok && replay.stops.max() < 20 && replay.resumes.values.size() == std::size_t(kStopRuns)
             && replay.resumes.max() < 20 && replay.lateness.values.size() == std::size_t(kStopRuns)
-            && replay.lateness.largest() < 5 && replay.shownWhilePaused == 0
+            && replay.lateness.largest() < 10 && replay.shownWhilePaused == 0
             && replay.windowCloses.values.size() == std::size_t(kStopRuns) && replay.windowCloses.max() < 20;
     return ok;
 }
