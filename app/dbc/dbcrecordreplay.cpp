@@ -7,37 +7,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
-#include <thread>
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Waits until due while reading; time spent paused moves due on. False
-// when reading was cleared.
-bool waitUntil(Clock::time_point &due, const std::atomic<bool> &reading, const std::atomic<bool> &paused)
-{
-    const auto slice = std::chrono::milliseconds(DBCRecordReplay::WaitSliceMs);
-    while (reading) {
-        const Clock::time_point now = Clock::now();
-        if (paused) {
-            std::this_thread::sleep_for(slice);
-            due += Clock::now() - now;
-            continue;
-        }
-        if (now >= due)
-            return true;
-        std::this_thread::sleep_for(std::min<Clock::duration>(slice, due - now));
-    }
-    return false;
-}
-
-} // namespace
-
-DBCRecordReplay::Result DBCRecordReplay::run(const QString &path, const std::atomic<bool> &reading,
-                                             const std::atomic<bool> &paused, const Accept &accepts,
+DBCRecordReplay::Result DBCRecordReplay::run(const QString &path, DBCRunControl &control, const Accept &accepts,
                                              const Deliver &deliver, QString *error)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -61,10 +33,10 @@ DBCRecordReplay::Result DBCRecordReplay::run(const QString &path, const std::ato
 
     int timedRecording = -1;  // of the last timed frame; -1 before the first
     uint32_t previousMs = 0;
-    Clock::time_point previousDue = Clock::now();  // when the last timed frame was due
-    while (reading) {
-        // Held before the next line; the pause does not count as file time.
-        if (!waitUntil(previousDue, reading, paused))
+    DBCRunControl::TimePoint previousDue = control.playTime();  // when the last timed frame was due
+    for (;;) {
+        // Held before the next line while paused.
+        if (!control.waitUntil(previousDue))
             break;
         CanObj frame;
         if (!reader->getFrame(frame)) {
@@ -81,10 +53,10 @@ DBCRecordReplay::Result DBCRecordReplay::run(const QString &path, const std::ato
         if (everyRowTimed() || frame.DeviceTime != 0) {
             // Times that go back are shown at once, and so is the first
             // frame of a further recording: its times are its own.
-            Clock::time_point due = Clock::now();
+            DBCRunControl::TimePoint due = control.playTime();
             if (timedRecording == reader->recording())
                 due = previousDue + std::chrono::milliseconds(std::max<int64_t>(0, int64_t(frame.DeviceTime) - previousMs));
-            if (!waitUntil(due, reading, paused))
+            if (!control.waitUntil(due))
                 break;
             previousDue = due;
             timedRecording = reader->recording();

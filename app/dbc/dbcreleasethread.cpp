@@ -13,6 +13,7 @@ struct ReleaseQueue {
     std::condition_variable changed;
     std::deque<std::shared_ptr<void>> waiting;
     int busy = 0;  // objects being released
+    const void *current = nullptr;  // the one being released
     bool stopping = false;
     std::thread thread;
 
@@ -41,9 +42,11 @@ struct ReleaseQueue {
             std::shared_ptr<void> object = std::move(waiting.front());
             waiting.pop_front();
             ++busy;
+            current = object.get();
             lock.unlock();
             object.reset();
             lock.lock();
+            current = nullptr;
             --busy;
             changed.notify_all();
         }
@@ -94,6 +97,19 @@ void DBCReleaseThread::wait()
     ReleaseQueue &q = queue();
     std::unique_lock<std::mutex> lock(q.mutex);
     q.changed.wait(lock, [&q] { return q.waiting.empty() && q.busy == 0; });
+}
+
+bool DBCReleaseThread::isPending(const void *object)
+{
+    ReleaseQueue &q = queue();
+    const std::lock_guard<std::mutex> lock(q.mutex);
+    if (object && q.current == object)
+        return true;
+    for (const std::shared_ptr<void> &waiting : q.waiting) {
+        if (waiting.get() == object)
+            return true;
+    }
+    return false;
 }
 
 void DBCReleaseThread::stop()

@@ -24,6 +24,8 @@ public:
     static void join(std::thread thread);
     // Waits until everything handed over before the call is released.
     static void wait();
+    // Whether object was handed over and is not released yet (for tests).
+    static bool isPending(const void *object);
     // Releases what is left and ends the thread; a later release starts it again.
     static void stop();
 };

@@ -67,7 +67,7 @@ DBCSendWidget::DBCSendWidget(QTreeWidgetItem *source, const DBC::Message *messag
 
 DBCSendWidget::~DBCSendWidget()
 {
-    stopSending = true;
+    sendControl.stop();
     if (m_sendThread.joinable())
         m_sendThread.join();
 }
@@ -341,18 +341,16 @@ void DBCSendWidget::onPushButtonSendClick()
 
 void DBCSendWidget::sendFrames(int interval, int count, VCI_CAN_OBJ frame)
 {
-    using Clock = std::chrono::steady_clock;
     DevCan &device = DevCan::instance();
     bool ok = true;
-    for (int i = 0; i < count && !stopSending; ++i) {
+    for (int i = 0; i < count && sendControl.isRunning(); ++i) {
         if (device.Transmit(uint32_t(m_channel), &frame, 1) == 0) {
             ok = false;
             break;
         }
-        // The pause follows the last frame too; closing ends it within a slice.
-        const Clock::time_point due = Clock::now() + std::chrono::milliseconds(qMax(0, interval));
-        for (Clock::time_point now = Clock::now(); now < due && !stopSending; now = Clock::now())
-            std::this_thread::sleep_for(std::min<Clock::duration>(due - now, std::chrono::milliseconds(StopSliceMs)));
+        // The pause follows the last frame too; closing the dialog ends it.
+        if (!sendControl.waitUntil(sendControl.playTime() + std::chrono::milliseconds(qMax(0, interval))))
+            break;
     }
     Q_EMIT SendCompleted(ok);
 }

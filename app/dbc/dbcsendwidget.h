@@ -4,22 +4,22 @@
 // Editing a signal's physical value encodes it into the data at once;
 // "Send" transmits the frame the chosen number of times at the chosen
 // interval on the window's channel, from a send thread of the dialog's own
-// (one at a time; the dialog joins it when it goes, ending it within
-// StopSliceMs). The frame's ID, format and length come from the message,
-// its remote flag from the message row's item data. Enter commits an open
-// value editor and moves to the next signal's value; only Send sends, and
-// it first commits an open editor, so the frame carries the values shown.
-// A language switch retranslates the dialog as the window behind it: the
-// frame type and format, the signal captions and the headers, with the
-// columns refitted to them.
+// (one at a time; when the dialog goes it wakes the thread from its
+// interval at once and joins it). The frame's ID, format and length come
+// from the message, its remote flag from the message row's item data.
+// Enter commits an open value editor and moves to the next signal's value;
+// only Send sends, and it first commits an open editor, so the frame
+// carries the values shown. A language switch retranslates the dialog as
+// the window behind it: the frame type and format, the signal captions and
+// the headers, with the columns refitted to them.
 #pragma once
 
+#include "dbcruncontrol.h"
 #include "vci.h"
 
 #include <QDialog>
 #include <QByteArray>
 
-#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -56,7 +56,6 @@ public:
     static constexpr int MessageRow = 1;
     static constexpr int SignalRow = 2;
     static constexpr int MaxFrameBytes = 8;
-    static constexpr int StopSliceMs = 100;
 
     // source: a message row of the frame-parsing window (read here only);
     // message: its message in the window's file, which outlives the dialog.
@@ -113,5 +112,5 @@ private:
     bool extended = false;
     bool remote = false;
     bool sending = false;
-    std::atomic<bool> stopSending{false};
+    DBCRunControl sendControl;  // stopped when the dialog goes
 };

@@ -132,7 +132,7 @@ DBCWidget::~DBCWidget()
     }
     DBCReleaseThread::join(std::move(loadThread));
     refreshTimer.stop();
-    reading = false;
+    replayControl.stop();
     if (replayThread.joinable())
         replayThread.join();
     stopPolling();
@@ -401,6 +401,10 @@ void DBCWidget::onProcessData(uint nTime, uchar frameFormat, uchar frameType, vo
 void DBCWidget::onPushButtonRunStateClick()
 {
     paused = !paused;
+    if (paused)
+        replayControl.pause();
+    else
+        replayControl.resume();
     setRunIcon();
 }
 
@@ -488,6 +492,7 @@ void DBCWidget::onPushButtonLoadFile()
     if (reading) {
         reading = false;
         paused = false;
+        replayControl.stop();
         form->m_pButtonLoadFile->setText(tr("Read file"));
         setRunIcon();
         return;
@@ -496,10 +501,11 @@ void DBCWidget::onPushButtonLoadFile()
                                                        tr("ASC File(*.asc);;CSV File(*.csv)"));
     if (file.isEmpty())
         return;
-    // The previous replay has been told to end: at most one slice away.
+    // The previous replay has been told to end and woken.
     if (replayThread.joinable())
         replayThread.join();
     reading = true;
+    replayControl.start(paused);
     replayDone = false;
     form->m_pButtonLoadFile->setText(tr("Stop read"));
     replayThread = std::thread(&DBCWidget::readRecordFile, this, file);
@@ -509,7 +515,7 @@ void DBCWidget::readRecordFile(QString file)
 {
     QString error;
     const DBCRecordReplay::Result result = DBCRecordReplay::run(
-            file, reading, paused, [this](const VCI_CAN_OBJ &frame) { return collector.accepts(frame); },
+            file, replayControl, [this](const VCI_CAN_OBJ &frame) { return collector.accepts(frame); },
             [this](const VCI_CAN_OBJ &frame) { collector.feed(frame); }, &error);
     {
         const std::lock_guard<std::mutex> lock(replayMutex);

@@ -20,6 +20,7 @@
 #include "dbcdatabase.h"
 #include "dbcframecollector.h"
 #include "dbcmessagetree.h"
+#include "dbcruncontrol.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -164,11 +165,14 @@ private:
 
     // Shared with the poll and replay threads.
     DBCFrameCollector collector;
-    std::atomic<bool> paused{false};
-    std::atomic<bool> reading{false};
+    std::atomic<bool> paused{false};  // the run/pause button; the poll thread reads it
 
     // Replay thread: one at a time, joined before the next starts and when
-    // the window goes.
+    // the window goes. The control follows the run/pause button and is
+    // stopped by "Stop read" and by the window's end, which wake the thread
+    // at once.
+    bool reading = false;  // GUI thread: "Stop read" shown
+    DBCRunControl replayControl;
     std::thread replayThread;
     std::atomic<bool> replayDone{false};
     QString replayError;  // under replayMutex; empty when the replay ended well

@@ -47,10 +47,9 @@ inline ReadBack readBack(const QString &path, RecordReader reader)
 {
     ReadBack back;
     if (reader == RecordReader::DbcReplay) {
-        const std::atomic<bool> reading{true};
-        const std::atomic<bool> paused{false};
+        DBCRunControl control;
         const auto result = DBCRecordReplay::run(
-                path, reading, paused, [](const VCI_CAN_OBJ &) { return true; },
+                path, control, [](const VCI_CAN_OBJ &) { return true; },
                 [&](const VCI_CAN_OBJ &frame) { back.frames << frame; }, &back.error);
         if (result != DBCRecordReplay::Ended && back.error.isEmpty())
             back.error = QStringLiteral("not replayed");

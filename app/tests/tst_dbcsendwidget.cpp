@@ -71,12 +71,22 @@ void openBus()
     }
 }
 
-// What channel 1 heard, waiting up to waitMs for the first frame's bus time.
-QVector<VCI_CAN_OBJ> heardOnChannel1(uint32_t waitMs = 2000)
+// What channel 1 heard: the first expected frames, waited for as long as a
+// test waits for what must come, and any more that are there.
+QVector<VCI_CAN_OBJ> heardOnChannel1(int expected = 1)
 {
+    QVector<VCI_CAN_OBJ> heard;
+    QElapsedTimer clock;
+    clock.start();
     VCI_CAN_OBJ frames[64];
-    const uint32_t n = DevCan::instance().Receive(1, frames, 64, waitMs);
-    return QVector<VCI_CAN_OBJ>(frames, frames + (n > 64 ? 0 : n));
+    for (;;) {
+        const bool waiting = heard.size() < expected && clock.elapsed() < kWaitMs;
+        uint32_t n = DevCan::instance().Receive(1, frames, 64, waiting ? 100 : 0);
+        n = n > 64 ? 0 : n;
+        heard += QVector<VCI_CAN_OBJ>(frames, frames + n);
+        if (!waiting && n == 0)
+            return heard;
+    }
 }
 
 VCI_CAN_OBJ frame(quint32 id, const char *hex, bool extended = false, bool remote = false)
@@ -110,7 +120,7 @@ struct Window {
         auto *tree = widget->findChild<QTreeWidget *>(QStringLiteral("m_pTreeWidgetMessage"));
         tree->clear();
         UlBuffer::instance(3).addDBCFrame(&received, 1);
-        if (!QTest::qWaitFor([tree] { return tree->topLevelItemCount() == 1; }))
+        if (!QTest::qWaitFor([tree] { return tree->topLevelItemCount() == 1; }, kWaitMs))
             return nullptr;
         return tree->topLevelItem(0);
     }
@@ -461,7 +471,7 @@ void tst_DBCSendWidget::enterCommitsAndMovesOn()
     QVERIFY(tree->isPersistentEditorOpen(signalRow(dialog, "Temp"), DBCSendWidget::ValueColumn));
     QTest::qWait(100);
     QVERIFY(!dialog.isSending());
-    QVERIFY(heardOnChannel1().isEmpty());
+    QVERIFY(heardOnChannel1(0).isEmpty());
     QVERIFY(boxes.isEmpty());
 
     // On the focused Send button Enter is its key.
@@ -527,7 +537,7 @@ void tst_DBCSendWidget::frequencyAndInterval()
     // The pause follows the last frame too.
     QVERIFY2(clock.elapsed() >= 300, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(sendButton(dialog)->isEnabled());
-    QCOMPARE(heardOnChannel1().size(), 3);
+    QCOMPARE(heardOnChannel1(3).size(), 3);
 }
 
 void tst_DBCSendWidget::emptyFrequencySendsNothing()
@@ -545,6 +555,9 @@ void tst_DBCSendWidget::emptyFrequencySendsNothing()
     QVERIFY(heardOnChannel1(0).isEmpty());
 }
 
+// Closed a moment into a minute's interval: the close wakes the send thread
+// from its wait, the rest of the minute is not waited out, and nothing
+// more is sent or shown.
 void tst_DBCSendWidget::closingStopsTheSend()
 {
     openBus();
@@ -552,16 +565,19 @@ void tst_DBCSendWidget::closingStopsTheSend()
     QTreeWidgetItem *source = window.row(frame(0x123, "01"));
     QVERIFY(source);
     auto *dialog = new DBCSendWidget(source, window.message(0x123), 0);
-    setFields(*dialog, "100", "1000");
+    // The editor takes up to 9999 as typed; the send reads its text.
+    setFields(*dialog, "100", "60000");
     sendButton(*dialog)->click();
-    QTest::qWait(150);
+    // The first frame is out: the thread waits out the interval.
+    QCOMPARE(heardOnChannel1(1).size(), 1);
     QElapsedTimer clock;
     clock.start();
     delete dialog;
-    QVERIFY2(clock.elapsed() <= DBCSendWidget::StopSliceMs + 50, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(heardOnChannel1().size(), 1);
+    // Far below the minute a wait that the close does not end takes.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCoreApplication::processEvents();
     QVERIFY(boxes.isEmpty());
+    QVERIFY(heardOnChannel1(0).isEmpty());
 }
 
 void tst_DBCSendWidget::refusals()

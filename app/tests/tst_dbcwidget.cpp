@@ -1,13 +1,14 @@
 // The frame-parsing window: loading on the load thread (busy indicator,
 // wait cursor, result boxes, a failed load keeping the model; closing while
-// a load is held at a known point, after a large load and while a large
-// file is replaced, each within a bounded GUI pause), the channel's DBC
-// hand-off, frames from the DBC queue decoded into message and signal rows
-// (columns, J1939 columns, transport messages, multiplexing, standard and
-// extended messages of one number), classified and scroll display, pause,
-// Clear, retranslation of the rows shown, header and cell widths in both
-// languages, the tool row's texts and lists across language switches, the
-// context menu, and closing under live traffic.
+// a load is held at a known point, after a load and while a file is
+// replaced, the window gone while the load or the release thread is held),
+// the channel's DBC hand-off, frames from the DBC queue decoded into
+// message and signal rows (columns, J1939 columns, transport messages,
+// multiplexing, standard and extended messages of one number), classified
+// and scroll display, pause, Clear, retranslation of the rows shown, header
+// and cell widths in both languages, the tool row's texts and lists across
+// language switches, the context menu, replay (paused, stopped and closed
+// during a wait), and closing under live traffic.
 #include "applicationfamily.h"
 #include "canreadthread.h"
 #include "customprogressindicator.h"
@@ -20,7 +21,6 @@
 #include "dbcsendwidget.h"
 #include "dbcwidget.h"
 #include "devcan.h"
-#include "guipause.h"
 #include "guitest.h"
 #include "labelwidths.h"
 #include "openlists.h"
@@ -72,13 +72,12 @@ QStringList texts(const QTreeWidgetItem *item)
     return out;
 }
 
-// Starts a load of path (the file dialog answers it) and waits for its end,
-// however long a large file takes.
+// Starts a load of path (the file dialog answers it) and waits for its end.
 void load(DBCWidget *window, const QString &path)
 {
     UiFileDialog::setHandler([path](const UiFileDialog::Request &) { return path; });
     window->findChild<QToolButton *>(QStringLiteral("m_pButtonLoad"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isLoading(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isLoading(), kWaitMs);
 }
 
 VCI_CAN_OBJ frame(quint32 id, const char *hex, bool extended = false, bool remote = false, quint32 time = 1234)
@@ -134,47 +133,17 @@ void readFile(DBCWidget *window, const QString &path)
     window->findChild<QToolButton *>(QStringLiteral("m_pButtonLoadFile"))->click();
 }
 
-// A file of messages with two signals each (about 120 bytes a message).
-QString writeLargeDbc(const QTemporaryDir &dir, int messages)
-{
-    const QString path = dir.filePath(QStringLiteral("large-%1.dbc").arg(messages));
-    if (QFile::exists(path))
-        return path;
-    QByteArray content = "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: ECU\n\n";
-    content.reserve(messages * 130 + 200);
-    for (int id = 0; id < messages; ++id)
-        content += "BO_ " + QByteArray::number(id) + " Message_" + QByteArray::number(id) + ": 8 ECU\n"
-                   " SG_ First : 0|8@1+ (1,0) [0|255] \"\" ECU\n SG_ Second : 8|16@1- (0.5,-20) [-40|100] \"degC\" ECU\n\n";
-    writeFile(path, content);
-    return path;
-}
-
 // Runs the event loop, deferred deletes included, until the window is gone
-// or 5 s passed; returns the time it took.
-qint64 msUntilDeleted(const QPointer<DBCWidget> &window)
+// or the wait for what must come ran out.
+void processUntilDeleted(const QPointer<DBCWidget> &window)
 {
     QElapsedTimer clock;
     clock.start();
-    while (window && clock.elapsed() < 5000) {
+    while (window && clock.elapsed() < kWaitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    return clock.elapsed();
 }
-
-// The GUI pause (GuiPause::Held: without the time a loaded machine keeps
-// the thread from a processor) in both builds: the window hands large
-// files to DBCReleaseThread and never waits for a load thread (measured
-// 0-38 ms beside 12 busy loops on 8 cores; freeing the file on the GUI
-// thread instead pauses it 370-720 ms there).
-constexpr qint64 kPauseMs = 100;
-// Large files: about 50 MB; in a sanitizer build, whose parse runs ten
-// times slower, 100,000 messages (12 MB) keep the test within its time.
-#ifdef MEROVAST_SANITIZED
-constexpr int kLargeMessages = 100000;
-#else
-constexpr int kLargeMessages = 400000;
-#endif
 
 // Runs the event loop until the release thread has freed everything handed
 // to it (the held load threads released before).
@@ -187,33 +156,76 @@ void processUntilReleased()
     });
     QElapsedTimer clock;
     clock.start();
-    while (!released && clock.elapsed() < 120000)
+    while (!released && clock.elapsed() < kWaitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     waiter.join();
 }
 
+// A point where a worker thread stops until the test opens the gate. A
+// gate nobody opens opens itself when the wait for what must come runs
+// out, and says so: the thread that should have gone on without the held
+// work waited for it instead.
+class Gate
+{
+public:
+    // Called by the held thread.
+    void pass()
+    {
+        state->reached.release();
+        if (!state->open.tryAcquire(1, kWaitMs))
+            state->openedItself = true;
+    }
+    // The held thread got there; false when it did not come.
+    bool waitReached() { return state->reached.tryAcquire(1, kWaitMs); }
+    void open()
+    {
+        if (!opened)
+            state->open.release();
+        opened = true;
+    }
+    bool openedItself() const { return state->openedItself; }
+
+    struct State {
+        QSemaphore reached;
+        QSemaphore open;
+        std::atomic<bool> openedItself{false};
+    };
+    // Shared with the held thread, which may outlive the test's scope.
+    std::shared_ptr<State> state = std::make_shared<State>();
+    bool opened = false;
+};
+
 // Holds a window's next load at its n-th cancel check (1 before the parse,
-// 2 before the first message of the parsed file is built) until released.
-class LoadHold
+// 2 before the first message of the parsed file is built).
+class LoadHold : public Gate
 {
 public:
     LoadHold(DBCWidget *window, int at)
     {
-        window->setLoadCheckPoint([this, at] {
-            if (++checks == at) {
-                reached.release();
-                resume.acquire();
-            }
+        auto checks = std::make_shared<std::atomic<int>>(0);
+        Gate held = *this;
+        window->setLoadCheckPoint([held, checks, at]() mutable {
+            if (++*checks == at)
+                held.pass();
         });
     }
-    // Within the load; false when it did not get there in two minutes.
-    bool waitReached() { return reached.tryAcquire(1, 120000); }
-    void release() { resume.release(); }
+    ~LoadHold() { open(); }
+};
 
-private:
-    std::atomic<int> checks{0};
-    QSemaphore reached;
-    QSemaphore resume;
+// Holds the release thread: it is handed the gate as a window hands it a
+// file, and frees nothing handed over after it until the gate opens.
+class ReleaseHold : public Gate
+{
+public:
+    ReleaseHold()
+    {
+        Gate held = *this;
+        DBCReleaseThread::release(std::shared_ptr<void>(new int(0), [held](int *p) mutable {
+            held.pass();
+            delete p;
+        }));
+    }
+    ~ReleaseHold() { open(); }
 };
 
 const QColor kBlue(0, 128, 255);
@@ -239,9 +251,9 @@ private Q_SLOTS:
     void secondLoadReplacesModel();
     void closeWhileLoading_data();
     void closeWhileLoading();
-    void closeAfterLargeLoad();
-    void replaceLargeFile_data();
-    void replaceLargeFile();
+    void closeAfterLoad();
+    void replaceFile_data();
+    void replaceFile();
     void closedJustAsLoadEnds();
     void failurePosition_data();
     void failurePosition();
@@ -274,6 +286,7 @@ private Q_SLOTS:
     void idListChoosesMessages();
     void exportRows();
     void replay();
+    void replayPausedDuringAWait();
     void replayStoppedAndClosed();
     void replayFailures_data();
     void replayFailures();
@@ -503,20 +516,21 @@ void tst_DBCWidget::secondLoadReplacesModel()
 
 void tst_DBCWidget::closeWhileLoading_data()
 {
-    QTest::addColumn<int>("messages");
     QTest::addColumn<int>("holdAt");
     // Not held: the load may end before or after the close.
-    QTest::newRow("small file") << 0 << 0;
-    QTest::newRow("held before the parse") << kLargeMessages << 1;
+    QTest::newRow("not held") << 0;
+    QTest::newRow("held before the parse") << 1;
     // The whole file parsed, the most for a cancel to free.
-    QTest::newRow("held after the parse of a large file") << kLargeMessages << 2;
+    QTest::newRow("held after the parse") << 2;
 }
 
+// The window goes while its load is held: the GUI thread never waits for a
+// load thread. The cancelled load ends after it, and its result reaches
+// nobody.
 void tst_DBCWidget::closeWhileLoading()
 {
-    QFETCH(int, messages);
     QFETCH(int, holdAt);
-    const QString path = messages > 0 ? writeLargeDbc(dir, messages) : writeDbc(dir);
+    const QString path = writeDbc(dir);
     bool open = false;
     QPointer<DBCWidget> window = new DBCWidget(DBCWidget::LiveMode, 3, &open);
     window->show();
@@ -527,86 +541,100 @@ void tst_DBCWidget::closeWhileLoading()
     if (hold)
         QVERIFY(hold->waitReached());
 
-    GuiPause pauses;
     window->close();
-    msUntilDeleted(window);
+    processUntilDeleted(window);
     QVERIFY(window.isNull());
-    // The cancelled load ends and frees what it built after the window went.
-    if (hold)
-        hold->release();
+    if (hold) {
+        QVERIFY2(!hold->openedItself(), "the close waited for the held load");
+        hold->open();
+    }
     processUntilReleased();
-    QVERIFY2(pauses.longestMs() < kPauseMs, qPrintable(QStringLiteral("%1 ms").arg(pauses.longestMs())));
     QVERIFY(!open);
     QVERIFY(!QApplication::overrideCursor());
-    // The result of the ended load reaches nobody.
     QCoreApplication::processEvents();
     QVERIFY2(boxes.isEmpty(), qPrintable(boxTexts().join(QLatin1Char('|'))));
     QVERIFY(!UlBuffer::instance(3).DBCRun());
 }
 
-void tst_DBCWidget::closeAfterLargeLoad()
+// Closed with a file loaded: the window goes while its file waits for the
+// release thread, which the test holds, so the GUI thread neither frees
+// the file nor waits for it to be freed.
+void tst_DBCWidget::closeAfterLoad()
 {
     bool open = false;
     QPointer<DBCWidget> window = new DBCWidget(DBCWidget::LiveMode, 3, &open);
     window->show();
-    load(window, writeLargeDbc(dir, kLargeMessages));
-    QVERIFY(window->database());
-    QCOMPARE(window->database()->messageTable.size(), kLargeMessages);
-    GuiPause pauses;
+    load(window, writeDbc(dir));
+    const DBCDatabase *file = window->database();
+    QVERIFY(file);
+    ReleaseHold release;
+    QVERIFY(release.waitReached());
     window->close();
-    msUntilDeleted(window);
+    processUntilDeleted(window);
     QVERIFY(window.isNull());
+    QVERIFY2(!release.openedItself(), "the close waited for the release thread");
+    QVERIFY2(DBCReleaseThread::isPending(file), "the file was freed on the GUI thread");
+    release.open();
     processUntilReleased();
-    QVERIFY2(pauses.longestMs() < kPauseMs, qPrintable(QStringLiteral("%1 ms").arg(pauses.longestMs())));
+    QVERIFY(!DBCReleaseThread::isPending(file));
     QVERIFY(!UlBuffer::instance(3).DBCRun());
 }
 
-void tst_DBCWidget::replaceLargeFile_data()
+void tst_DBCWidget::replaceFile_data()
 {
     QTest::addColumn<bool>("closeDuringLoad");
     QTest::newRow("replaced") << false;
     QTest::newRow("closed while the new file loads") << true;
 }
 
-void tst_DBCWidget::replaceLargeFile()
+// A second file replaces the first: the window shows the new one while the
+// first still waits for the (held) release thread; closed while the new
+// file's load is held, the window goes without waiting for that load.
+void tst_DBCWidget::replaceFile()
 {
     QFETCH(bool, closeDuringLoad);
     bool open = false;
     QPointer<DBCWidget> window = new DBCWidget(DBCWidget::LiveMode, 3, &open);
     window->show();
-    load(window, writeLargeDbc(dir, kLargeMessages));
-    QCOMPARE(window->database()->messageTable.size(), kLargeMessages);
+    load(window, writeDbc(dir));
+    const DBCDatabase *first = window->database();
     receive(3, {frame(0x100, "01")});
     QTRY_COMPARE_WITH_TIMEOUT(treeOf(window)->topLevelItemCount(), 1, kWaitMs);
     boxes.clear();
 
-    const QString small = writeDbc(dir);
+    const QString other = writeDbc(dir, "BO_ 513 Brake: 8 ECU\n SG_ Force : 0|8@1+ (1,0) [0|0] \"\" ECU\n",
+                                   QStringLiteral("replacing.dbc"));
+    ReleaseHold release;
+    QVERIFY(release.waitReached());
     LoadHold hold(window, 1);
-    GuiPause pauses;
-    UiFileDialog::setHandler([small](const UiFileDialog::Request &) { return small; });
+    UiFileDialog::setHandler([other](const UiFileDialog::Request &) { return other; });
     window->findChild<QToolButton *>(QStringLiteral("m_pButtonLoad"))->click();
     QVERIFY(hold.waitReached());
     if (closeDuringLoad) {
         window->close();
-        hold.release();
-        msUntilDeleted(window);
+        processUntilDeleted(window);
         QVERIFY(window.isNull());
+        QVERIFY2(!hold.openedItself(), "the close waited for the held load");
     } else {
-        hold.release();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->isLoading(), 120000);
+        hold.open();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isLoading(), kWaitMs);
+        QCOMPARE(boxTexts(), QStringList{"Tips: Load successful"});
+        QCOMPARE(window->loadedPath(), other);
+        QCOMPARE(window->database()->messageTable.size(), 1);
+        QCOMPARE(treeOf(window)->topLevelItemCount(), 0);
     }
+    QVERIFY2(!release.openedItself(), "the GUI thread waited for the release thread");
+    QVERIFY2(DBCReleaseThread::isPending(first), "the first file was freed on the GUI thread");
+    hold.open();
+    release.open();
     processUntilReleased();
-    QVERIFY2(pauses.longestMs() < kPauseMs, qPrintable(QStringLiteral("%1 ms").arg(pauses.longestMs())));
+    QVERIFY(!DBCReleaseThread::isPending(first));
     QCoreApplication::processEvents();
     if (closeDuringLoad) {
         QVERIFY2(boxes.isEmpty(), qPrintable(boxTexts().join(QLatin1Char('|'))));
         QVERIFY(!open);
         return;
     }
-    QCOMPARE(boxTexts(), (QStringList{"Warm: BigExceeding size", "Tips: Load successful"}));
-    QCOMPARE(window->loadedPath(), small);
-    QCOMPARE(window->database()->messageTable.size(), 7);
-    QCOMPARE(treeOf(window)->topLevelItemCount(), 0);
     delete window;
     processUntilReleased();
 }
@@ -625,11 +653,11 @@ void tst_DBCWidget::closedJustAsLoadEnds()
     window->findChild<QToolButton *>(QStringLiteral("m_pButtonLoad"))->click();
     QElapsedTimer clock;
     clock.start();
-    while (!ended && clock.elapsed() < 5000)
+    while (!ended && clock.elapsed() < kWaitMs)
         QThread::msleep(1);
     QVERIFY(ended);
     window->close();
-    msUntilDeleted(window);
+    processUntilDeleted(window);
     QVERIFY(window.isNull());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY2(boxes.isEmpty(), qPrintable(boxTexts().join(QLatin1Char('|'))));
@@ -1463,11 +1491,46 @@ void tst_DBCWidget::replay()
     QVERIFY(!UlBuffer::instance(0).DBCRun());
 }
 
+// The run/pause button holds a replay that waits for its next frame, and
+// sets it going again.
+void tst_DBCWidget::replayPausedDuringAWait()
+{
+    // The second frame 2 s after the first: longer than a busy machine keeps
+    // the GUI thread from the first row.
+    const QString path = writeDbc(dir, ascFile({"   0.000000 1  100 Rx d 1 01", "   2.000000 1  100 Rx d 1 02"}),
+                                  QStringLiteral("gap.asc"));
+    bool open = false;
+    std::unique_ptr<DBCWidget> window(new DBCWidget(DBCWidget::ReplayMode, 0, &open));
+    window->show();
+    load(window.get(), writeDbc(dir));
+    boxes.clear();
+    auto *run = window->findChild<QToolButton *>(QStringLiteral("m_pPushButtonRunState"));
+    QTreeWidget *tree = treeOf(window.get());
+    readFile(window.get(), path);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, kWaitMs);
+    const QTreeWidgetItem *row = tree->topLevelItem(0);
+    QCOMPARE(row->text(DBCWidget::DataColumn).left(2), QStringLiteral("01"));
+    run->click();
+    QVERIFY(window->isPaused());
+    // Paused past the second frame's time: it is not shown.
+    QTest::qWait(3000);
+    QCOMPARE(row->text(DBCWidget::DataColumn).left(2), QStringLiteral("01"));
+    QVERIFY(window->isReading());
+    run->click();
+    QVERIFY(!window->isPaused());
+    QTRY_COMPARE_WITH_TIMEOUT(row->text(DBCWidget::DataColumn).left(2), QStringLiteral("02"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(boxTexts(), QStringList{"Hit: End of reading."}, kWaitMs);
+}
+
+// "Stop read" and a close end a replay that waits a minute for its next
+// frame, the one while paused: neither waits for the rest of the minute.
 void tst_DBCWidget::replayStoppedAndClosed()
 {
     const QString dbc = writeDbc(dir);
     const QString path = writeDbc(dir, ascFile({"   0.000000 1  100 Rx d 1 01", "  60.000000 1  100 Rx d 1 02"}),
                                   QStringLiteral("long.asc"));
+    // Far below the minute a wait that the stop does not end takes.
+    constexpr qint64 kBoundMs = 5000;
     bool open = false;
     QPointer<DBCWidget> window = new DBCWidget(DBCWidget::ReplayMode, 0, &open);
     window->show();
@@ -1486,16 +1549,18 @@ void tst_DBCWidget::replayStoppedAndClosed()
     QCOMPARE(readButton->text(), QStringLiteral("Read file"));
     QVERIFY(!window->isPaused());
     QTRY_COMPARE_WITH_TIMEOUT(boxTexts(), QStringList{"Hit: End of reading."}, kWaitMs);
-    QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < kBoundMs, qPrintable(QString::number(clock.elapsed())));
 
-    // A second replay, closed while it waits.
+    // A second replay, closed while it waits for the second frame.
+    window->findChild<QToolButton *>(QStringLiteral("m_pButtonClear"))->click();
     readFile(window, path);
     QVERIFY(window->isReading());
-    QTest::qWait(50);
+    QTRY_COMPARE_WITH_TIMEOUT(treeOf(window)->topLevelItemCount(), 1, kWaitMs);
     clock.restart();
     window->close();
-    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), kWaitMs);
-    QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
+    processUntilDeleted(window);
+    QVERIFY(window.isNull());
+    QVERIFY2(clock.elapsed() < kBoundMs, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!open);
 }
 

@@ -21,12 +21,25 @@
 // longest GUI pause of closing a window 0.2, 1, 2 and 3 s into its load and
 // after it loaded, until the file is freed.
 //
-// Exits with 1 when the GUI thread is busy 20 % of the time or more, the
+// Stops and pauses (also alone with --stops-only): closing a DBC send
+// dialog a random moment into a minute's interval (20 times, on the
+// simulated device), stopping a record replay that waits a minute for its
+// next frame, resuming one paused before its first frame, the lateness
+// of the frame after a pause of 200-400 ms that begins anywhere in a 1 s
+// wait (each 20 times, with the run control the DBC window uses), and
+// closing a replay window that waits for its next frame.
+//
+// Exits with 1 when a send dialog's close, a replay's stop or resume, or a
+// replay window's close takes 20 ms or more, a frame after a pause comes
+// 10 ms or more early or late, a frame is shown while paused, the
+// GUI thread is busy 20 % of the time or more, the
 // queue held more than 1000 frames, a row lagged 100 ms or more, the large
 // load took 100 ms or more of the GUI thread, the ID list took 500 ms or
 // more to open, a close during a load took 200 ms or more, a replacement
 // or a close paused the GUI thread 100 ms or more, or a close was lost or
 // followed by a box.
+//
+//   bench_dbcwindow --stops-only
 //
 // --screenshot opens the simulated device instead: channel 0 at 500 kbit/s
 // with its receive thread and background traffic on ID 0x123 (and with
@@ -37,8 +50,11 @@
 #include "canreadthread.h"
 #include "dbcdatabase.h"
 #include "dbcdatawidget.h"
+#include "dbc/message.h"
 #include "dbcmessagekey.h"
+#include "dbcrecordreplay.h"
 #include "dbcreleasethread.h"
+#include "dbcruncontrol.h"
 #include "dbcsendwidget.h"
 #include "dbcwidget.h"
 #include "devcan.h"
@@ -55,6 +71,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -69,6 +86,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -129,6 +148,7 @@ struct Options {
     bool chinese = false;
     bool scroll = false;
     bool inject = false;
+    bool stopsOnly = false;
 };
 
 // A DBC file of count messages with two signals each, as large files carry them.
@@ -346,6 +366,244 @@ ReplaceRun replaceRun(const QString &large, const QString &small, const std::fun
     return run;
 }
 
+// Milliseconds between two points of the steady clock.
+double msBetween(DBCRunControl::TimePoint from, DBCRunControl::TimePoint to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+struct Spread {
+    std::vector<double> values;
+    double min() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
+    double max() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+    double median() const
+    {
+        if (values.empty())
+            return 0;
+        std::vector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+    double largest() const { return std::max(std::abs(min()), std::abs(max())); }
+};
+
+void printSpread(const char *what, const Spread &spread, const char *target)
+{
+    std::printf("%s: median %.2f ms, %.2f to %.2f ms over %zu runs (%s)\n", what, spread.median(), spread.min(),
+                spread.max(), spread.values.size(), target);
+}
+
+constexpr int kStopRuns = 20;
+
+// A DBC send dialog on channel 0 of the simulated device, sending twice a
+// minute apart, closed a random 0-200 ms after the first frame went out:
+// the time the close holds the GUI thread.
+Spread sendDialogCloses(const DBC::Message &message)
+{
+    Spread closes;
+    DevCan &device = DevCan::instance();
+    if (device.openDevice(VCI_KELMO_USB1, 0, 0) != 1) {
+        std::fprintf(stderr, "cannot open the simulated device\n");
+        return closes;
+    }
+    VCI_INIT_CONFIG config{};
+    config.MaskCode = 0xFFFFFFFF;
+    config.FilterMode = 1;
+    config.BTR1 = 0x1C;
+    device.initCAN(kChannel, &config);
+    device.StartCAN(kChannel);
+    QTreeWidgetItem row;
+    row.setText(DBCWidget::DataColumn, QStringLiteral("01 02 03 04 05 06 07 08 "));
+    std::mt19937 random(7);
+    for (int run = 0; run < kStopRuns; ++run) {
+        auto *dialog = new DBCSendWidget(&row, &message, kChannel);
+        dialog->findChild<QLineEdit *>(QStringLiteral("m_pLineEditFrequency"))->setText(QStringLiteral("2"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("m_pLineEditSendInterval"))->setText(QStringLiteral("60000"));
+        VCISIM_STATS before{};
+        VCISIM_GetStats(VCI_KELMO_USB1, 0, kChannel, &before);
+        dialog->onPushButtonSendClick();
+        waitFor([&] {
+            VCISIM_STATS now{};
+            VCISIM_GetStats(VCI_KELMO_USB1, 0, kChannel, &now);
+            return now.transmitted > before.transmitted;
+        }, 5000);
+        wait(int(random() % 200));
+        QElapsedTimer clock;
+        clock.start();
+        delete dialog;
+        closes.values.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    device.closeDevice();
+    return closes;
+}
+
+QString writeAsc(const QString &path, const QStringList &lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("date Mon May 6 10:00:00.000 am 2024\nbase hex  timestamps absolute\nno internal events logged\n");
+    for (const QString &line : lines)
+        file.write(line.toLatin1() + '\n');
+    return path;
+}
+
+// A replay of path on a thread of its own; every delivery stamped.
+struct ReplayRun {
+    DBCRunControl control;
+    std::mutex mutex;
+    std::vector<DBCRunControl::TimePoint> delivered;
+    std::atomic<bool> ended{false};
+    DBCRunControl::TimePoint endedAt;
+    std::thread thread;
+
+    explicit ReplayRun(const QString &path, bool paused = false)
+    {
+        control.start(paused);
+        thread = std::thread([this, path] {
+            DBCRecordReplay::run(
+                    path, control, [](const VCI_CAN_OBJ &) { return true; },
+                    [this](const VCI_CAN_OBJ &) {
+                        const std::lock_guard<std::mutex> lock(mutex);
+                        delivered.push_back(DBCRunControl::Clock::now());
+                    });
+            endedAt = DBCRunControl::Clock::now();
+            ended = true;
+        });
+    }
+    ~ReplayRun()
+    {
+        control.stop();
+        thread.join();
+    }
+    std::size_t count()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return delivered.size();
+    }
+    DBCRunControl::TimePoint at(std::size_t i)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return delivered.at(i);
+    }
+    bool waitCount(std::size_t n)
+    {
+        const auto until = DBCRunControl::Clock::now() + std::chrono::seconds(10);
+        while (count() < n && DBCRunControl::Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return count() >= n;
+    }
+};
+
+struct ReplayStops {
+    Spread stops;         // stop() until the replay returned
+    Spread resumes;       // resume() until the frame due at once came
+    Spread lateness;      // of the frame after a pause; negative: early
+    int shownWhilePaused = 0;
+    Spread windowCloses;  // a replay window waiting for its next frame
+};
+
+ReplayStops replayStops(const QString &dir)
+{
+    using std::chrono::milliseconds;
+    ReplayStops result;
+    std::mt19937 random(11);
+    const QString minute = writeAsc(dir + QStringLiteral("/minute.asc"),
+                                    {"   0.000000 1  1x Rx d 1 01", "  60.000000 1  1x Rx d 1 02"});
+    const QString second = writeAsc(dir + QStringLiteral("/second.asc"),
+                                    {"   0.000000 1  1x Rx d 1 01", "   1.000000 1  1x Rx d 1 02"});
+    for (int run = 0; run < kStopRuns; ++run) {
+        {
+            ReplayRun replay(minute);
+            replay.waitCount(1);
+            std::this_thread::sleep_for(milliseconds(random() % 200));
+            const auto stopped = DBCRunControl::Clock::now();
+            replay.control.stop();
+            while (!replay.ended)
+                std::this_thread::yield();
+            result.stops.values.push_back(msBetween(stopped, replay.endedAt));
+        }
+        {
+            // Started paused: resumed 50-250 ms later, the first frame is due at once.
+            ReplayRun replay(second, true);
+            std::this_thread::sleep_for(milliseconds(50 + random() % 200));
+            const auto resumed = DBCRunControl::Clock::now();
+            replay.control.resume();
+            if (replay.count() > 0)
+                ++result.shownWhilePaused;
+            replay.waitCount(1);
+            if (replay.count() > 0)
+                result.resumes.values.push_back(msBetween(resumed, replay.at(0)));
+        }
+        {
+            // A pause of 200-400 ms that begins anywhere in the 1 s wait.
+            ReplayRun replay(second);
+            replay.waitCount(1);
+            const auto first = replay.at(0);
+            std::this_thread::sleep_until(first + milliseconds(random() % 950));
+            const auto paused = DBCRunControl::Clock::now();
+            replay.control.pause();
+            std::this_thread::sleep_until(paused + milliseconds(200 + random() % 200));
+            const auto resumed = DBCRunControl::Clock::now();
+            replay.control.resume();
+            if (replay.count() > 1)
+                ++result.shownWhilePaused;
+            replay.waitCount(2);
+            if (replay.count() > 1)
+                result.lateness.values.push_back(msBetween(first + milliseconds(1000) + (resumed - paused),
+                                                           replay.at(1)));
+        }
+    }
+
+    // A replay window on a generated file, closed a random 0-200 ms after
+    // the first frame showed, its replay waiting a minute for the next.
+    const QString dbc = dir + QStringLiteral("/replay.dbc");
+    writeGeneratedDbc(dbc, 10);
+    for (int run = 0; run < kStopRuns; ++run) {
+        bool open = false;
+        QPointer<DBCWidget> window = new DBCWidget(DBCWidget::ReplayMode, 0, &open);
+        window->show();
+        if (!loadFile(*window, dbc))
+            break;
+        UiFileDialog::setHandler([minute](const UiFileDialog::Request &) { return minute; });
+        window->onPushButtonLoadFile();
+        auto *tree = window->findChild<QTreeWidget *>();
+        waitFor([&] { return tree->topLevelItemCount() > 0; }, 5000);
+        wait(int(random() % 200));
+        QElapsedTimer clock;
+        clock.start();
+        window->close();
+        deleteClosed(window);
+        result.windowCloses.values.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    return result;
+}
+
+// Prints the figures of the stops and pauses; false when a target is missed.
+bool stopsRun(const DBC::Message *message)
+{
+    QTemporaryDir dir;
+    bool ok = true;
+    if (message) {
+        const Spread closes = sendDialogCloses(*message);
+        printSpread("closing a send dialog during its interval", closes, "target under 20 ms");
+        ok = ok && closes.values.size() == std::size_t(kStopRuns) && closes.max() < 20;
+    }
+    const ReplayStops replay = replayStops(dir.path());
+    printSpread("stopping a replay during a wait", replay.stops, "target under 20 ms");
+    printSpread("resuming a replay paused before its first frame, until that frame", replay.resumes,
+                "target under 20 ms");
+    printSpread("lateness of the frame after a pause begun during a wait", replay.lateness,
+                "target within 10 ms; negative: early");
+    std::printf("frames shown while paused: %d (target 0)\n", replay.shownWhilePaused);
+    printSpread("closing a replay window during a wait", replay.windowCloses, "target under 20 ms");
+    ok = ok && replay.stops.max() < 20 && replay.resumes.values.size() == std::size_t(kStopRuns)
+            && replay.resumes.max() < 20 && replay.lateness.values.size() == std::size_t(kStopRuns)
+            && replay.lateness.largest() < 10 && replay.shownWhilePaused == 0
+            && replay.windowCloses.values.size() == std::size_t(kStopRuns) && replay.windowCloses.max() < 20;
+    return ok;
+}
+
 int screenshot(DBCWidget &window, const Options &options)
 {
     DevCan &device = DevCan::instance();
@@ -465,13 +723,16 @@ int main(int argc, char *argv[])
             options.scroll = true;
         else if (!std::strcmp(argv[i], "--inject"))
             options.inject = true;
+        else if (!std::strcmp(argv[i], "--stops-only"))
+            options.stopsOnly = true;
         else {
             std::fprintf(stderr,
                          "usage: %s [--rate FPS] [--ids N] [--seconds S] [--dbc FILE] [--large FILE] [--scroll]\n"
                          "          [--messages N] [--huge-messages N]\n"
                          "       %s --screenshot FILE.png --dbc FILE [--chinese] [--scroll] [--inject]\n"
-                         "          [--send-shot FILE.png] [--list-shot FILE.png]\n",
-                         argv[0], argv[0]);
+                         "          [--send-shot FILE.png] [--list-shot FILE.png]\n"
+                         "       %s --stops-only\n",
+                         argv[0], argv[0], argv[0]);
             return 2;
         }
     }
@@ -503,6 +764,22 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot load %s\n", qPrintable(options.dbc));
         return 1;
     }
+    // Stops and pauses first, on a message of the file that fits a frame.
+    const DBC::Message *sendMessage = nullptr;
+    for (const DBCMessageEntry &entry : window->database()->messageTable) {
+        if (entry.message->size <= 8) {
+            sendMessage = entry.message;
+            break;
+        }
+    }
+    const bool stopsOk = stopsRun(sendMessage);
+    if (options.stopsOnly) {
+        window->close();
+        QCoreApplication::processEvents();
+        std::printf("%s\n", stopsOk ? "all targets met" : "TARGET MISSED");
+        return stopsOk ? 0 : 1;
+    }
+
     struct Target {
         quint32 id;
         bool extended;
@@ -677,7 +954,7 @@ int main(int argc, char *argv[])
     if (options.hugeMessages <= 0)
         hugeOk = true;
     const bool ok = busy < 0.20 && maxQueue.load() <= 1000 && maxLag < 100 && largeLoaded && loadBlock < 100.0
-            && generatedOk && replaceOk && hugeOk;
+            && generatedOk && replaceOk && hugeOk && stopsOk;
     std::printf("%s\n", ok ? "all targets met" : "TARGET MISSED");
     return ok ? 0 : 1;
 }
