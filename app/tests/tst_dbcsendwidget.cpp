@@ -17,6 +17,7 @@
 #include "labelwidths.h"
 #include "openlists.h"
 #include "testwait.h"
+#include "threadwakes.h"
 #include "uifiledialog.h"
 #include "uimessage.h"
 #include "ulbuffer.h"
@@ -567,9 +568,23 @@ void tst_DBCSendWidget::closingStopsTheSend()
     auto *dialog = new DBCSendWidget(source, window.message(0x123), 0);
     // The editor takes up to 9999 as typed; the send reads its text.
     setFields(*dialog, "100", "60000");
+    const QSet<int> before = ThreadWakes::threadIds();
     sendButton(*dialog)->click();
     // The first frame is out: the thread waits out the interval.
     QCOMPARE(heardOnChannel1(1).size(), 1);
+    const QSet<int> started = ThreadWakes::threadIds() - before;
+    QCOMPARE(started.size(), 1);
+    const int sender = *started.cbegin();
+    // Nothing but the close wakes the waiting sender: one that looked at a
+    // stop flag in slices of 100 ms would wake about 30 times in these 3 s,
+    // and keep the close waiting for its slice to end. The idle thread
+    // counts the wakes a stopped and continued process gives every thread.
+    const IdleThread idle;
+    const qint64 senderFrom = ThreadWakes::wakes(sender);
+    const qint64 idleFrom = ThreadWakes::wakes(idle.id());
+    QThread::msleep(3000);
+    const qint64 extra = (ThreadWakes::wakes(sender) - senderFrom) - (ThreadWakes::wakes(idle.id()) - idleFrom);
+    QVERIFY2(senderFrom >= 0 && extra < 5, qPrintable(QStringLiteral("%1 wakes").arg(extra)));
     QElapsedTimer clock;
     clock.start();
     delete dialog;
