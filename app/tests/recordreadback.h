@@ -195,7 +195,7 @@ inline QList<UlCanObj> recordTwiceInto(const QString &path, int channel, int fra
 // wants. Opened before any writer (whose open would otherwise wait for a
 // reader), and read by a thread of its own at the pace the test sets:
 // Held reads nothing (the pipe fills and the writer waits in its write),
-// Slow about SlowBytesPerSecond, Full as fast as it can. Keeps every byte.
+// Slow about slowBytesPerSecond, Full as fast as it can. Keeps every byte.
 // A writer that outlives the reader gets EPIPE rather than a signal.
 class PipeReader
 {
@@ -203,7 +203,8 @@ public:
     enum Pace { Held, Slow, Full };
     static constexpr int SlowBytesPerSecond = 40000;
 
-    explicit PipeReader(const QString &path)
+    explicit PipeReader(const QString &path, int slowBytesPerSecond = SlowBytesPerSecond)
+        : slowRate(slowBytesPerSecond)
     {
         std::signal(SIGPIPE, SIG_IGN);
         const QByteArray name = QFile::encodeName(path);
@@ -252,7 +253,7 @@ private:
                 continue;
             }
             // Slow: at most a hundredth of a second's worth every 10 ms.
-            const size_t want = now == Full ? sizeof buffer : size_t(SlowBytesPerSecond / 100);
+            const size_t want = now == Full ? sizeof buffer : size_t(qMax(1, slowRate / 100));
             const ssize_t n = ::read(fd, buffer, want);
             if (n > 0) {
                 const std::lock_guard<std::mutex> hold(lock);
@@ -265,6 +266,7 @@ private:
         }
     }
 
+    const int slowRate;
     int fd = -1;
     std::atomic<int> pace{Held};
     std::atomic<bool> quit{false};

@@ -14,6 +14,8 @@
 // reported, not judged.
 
 #include "canrealtimesavethread.h"
+#include "guipause.h"
+#include "recordreadback.h"
 #include "uifiledialog.h"
 #include "uifinishrecordingdlg.h"
 #include "uimdichildcangen.h"
@@ -28,102 +30,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 
 namespace {
 
 constexpr int kChannel = 0;
 constexpr double kTargetMs = 100.0;
-
-// Reads the pipe at about rate bytes per second until told to stop, then
-// empties it.
-class SlowReader
-{
-public:
-    SlowReader(const QString &path, int rate) : rate(rate)
-    {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-        if (fd >= 0)
-            reader = std::thread([this] { run(); });
-    }
-    ~SlowReader()
-    {
-        quit = true;
-        if (reader.joinable())
-            reader.join();
-        if (fd >= 0)
-            ::close(fd);
-    }
-    bool isOpen() const { return fd >= 0; }
-    long long bytes() const { return received; }
-
-private:
-    void run()
-    {
-        // What 5 ms allow, every 5 ms: no credit builds up while the pipe
-        // is empty.
-        static char buffer[1 << 16];
-        const size_t step = std::min<size_t>(sizeof buffer, size_t(std::max(1, rate / 200)));
-        while (!quit) {
-            const ssize_t n = ::read(fd, buffer, step);
-            if (n > 0)
-                received += n;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
-    int fd = -1;
-    int rate;
-    std::atomic<bool> quit{false};
-    std::atomic<long long> received{0};
-    std::thread reader;
-};
-
-void queueFrames(int n)
-{
-    UlBuffer &buffer = UlBuffer::instance(kChannel);
-    VCI_CAN_OBJ batch[32];
-    for (int done = 0; done < n;) {
-        const int k = std::min(32, n - done);
-        for (int i = 0; i < k; ++i) {
-            batch[i] = VCI_CAN_OBJ{};
-            batch[i].ID = 0x100 + uint32_t((done + i) & 0xFF);
-            batch[i].DeviceTime = uint32_t(done + i + 1);
-            batch[i].DataLen = 8;
-        }
-        buffer.addFrame(batch, k, false);
-        done += k;
-    }
-}
-
-// The longest gap between ticks of a 5 ms timer on the GUI thread.
-class PauseMeter : public QObject
-{
-public:
-    PauseMeter()
-    {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            longest = std::max(longest, clock.restart());
-        });
-        clock.start();
-        timer.start(5);
-    }
-    qint64 longestMs() const { return longest; }
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 longest = 0;
-};
 
 struct Result {
     double heldMs = 0;
@@ -137,8 +53,8 @@ Result run(bool closeWindow, int frames, int rate)
     Result result;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("slow.can"));
-    ::mkfifo(QFile::encodeName(path).constData(), 0600);
-    SlowReader reader(path, rate);
+    PipeReader reader(path, rate);
+    reader.setPace(PipeReader::Slow);
     if (!reader.isOpen()) {
         std::fprintf(stderr, "cannot open the pipe\n");
         result.missing = frames;
@@ -148,7 +64,7 @@ Result run(bool closeWindow, int frames, int rate)
     auto *window = new UiMdiChildCanGen(nullptr, kChannel);
     window->show();
     window->findChild<QAction *>(QStringLiteral("rtSaveAct"))->trigger();
-    queueFrames(frames);
+    addCountingFrames(UlBuffer::instance(kChannel), 0, frames);
     CanRealTimeSaveThread *writer = window->realTimeSaveThread();
 
     QElapsedTimer clock;
@@ -161,7 +77,7 @@ Result run(bool closeWindow, int frames, int rate)
                 firstTick = clock.nsecsElapsed() / 1e6;
         });
         tick.start(1);
-        PauseMeter meter;
+        const GuiPause meter(GuiPause::Wall);
         clock.start();
         window->close();
         result.writingS = clock.nsecsElapsed() / 1e9;
@@ -171,7 +87,7 @@ Result run(bool closeWindow, int frames, int rate)
         clock.start();
         window->findChild<QAction *>(QStringLiteral("stopRtSaveAct"))->trigger();
         result.heldMs = clock.nsecsElapsed() / 1e6;
-        PauseMeter meter;
+        const GuiPause meter(GuiPause::Wall);
         while (writer->isRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         result.writingS = clock.nsecsElapsed() / 1e9;
@@ -180,9 +96,9 @@ Result run(bool closeWindow, int frames, int rate)
     delete window;
     // The reader takes what is left.
     const long long expected = UlCanFileFormat::HeaderSize + (long long)UlCanFileFormat::RecordSize * frames;
-    for (int i = 0; i < 1000 && reader.bytes() < expected; ++i)
+    for (int i = 0; i < 1000 && reader.bytes().size() < expected; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    result.missing = (expected - reader.bytes()) / UlCanFileFormat::RecordSize;
+    result.missing = (expected - reader.bytes().size()) / UlCanFileFormat::RecordSize;
     return result;
 }
 
