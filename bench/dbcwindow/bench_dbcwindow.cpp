@@ -304,7 +304,7 @@ CloseRun closeRun(const QString &path, qint64 atMs, const std::function<int()> &
     const int boxesBefore = boxCount();
     QElapsedTimer clock;
     clock.start();
-    GuiPause pauses(GuiPause::Wall);
+    GuiPause pauses;
     window->close();
     deleteClosed(window);
     run.closed = window.isNull();
@@ -340,7 +340,7 @@ ReplaceRun replaceRun(const QString &large, const QString &small, const std::fun
         UiFileDialog::setHandler([small](const UiFileDialog::Request &) { return small; });
         QElapsedTimer clock;
         clock.start();
-        GuiPause pauses(GuiPause::Wall);
+        GuiPause pauses;
         window->onToolButtonLoadDBC();
         if (round == 0) {
             waitFor([&] { return !window->isLoading(); }, 30000);

@@ -77,7 +77,7 @@ Result run(bool closeWindow, int frames, int rate)
                 firstTick = clock.nsecsElapsed() / 1e6;
         });
         tick.start(1);
-        const GuiPause meter(GuiPause::Wall);
+        const GuiPause meter;
         clock.start();
         window->close();
         result.writingS = clock.nsecsElapsed() / 1e9;
@@ -87,7 +87,7 @@ Result run(bool closeWindow, int frames, int rate)
         clock.start();
         window->findChild<QAction *>(QStringLiteral("stopRtSaveAct"))->trigger();
         result.heldMs = clock.nsecsElapsed() / 1e6;
-        const GuiPause meter(GuiPause::Wall);
+        const GuiPause meter;
         while (writer->isRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         result.writingS = clock.nsecsElapsed() / 1e9;
