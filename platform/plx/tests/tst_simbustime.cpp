@@ -348,16 +348,16 @@ void TestSimBusTime::overloadSwitch()
 {
     PLXSIM_SetBoards("0x1400");
     FourControllers board;
-    board.start(0, 0x31, 0x1C); // 10 kbit/s: an 8-byte frame is 12 ms
-    board.start(1, 0x31, 0x1C);
+    board.start(0, 0x3F, 0x7F); // 5 kbit/s, the slowest: an 8-byte frame is 22 ms
+    board.start(1, 0x3F, 0x7F);
     // With bus time a frame waits while background frames of ID 0 take
-    // the bus (256 of them wait, 3 s of bus time), and goes once they stop.
-    QVERIFY(PLXSIM_SetTraffic(0, 10000, 0x000, PLXSIM_MAX_TRAFFIC));
+    // the bus (256 of them wait, 6 s of bus time), and goes once they stop.
+    QVERIFY(PLXSIM_SetTraffic(0, 5000, 0x000, PLXSIM_MAX_TRAFFIC));
     PLXSIM_STATS traffic{};
     QTRY_VERIFY_WITH_TIMEOUT(PLXSIM_GetStats(0, PLXSIM_BOARD, &traffic) && traffic.generated > 0, kWaitMs);
     board.transmit(0, canFrame(0x10, false, false, 8));
     QCOMPARE(board.read(0, 2) & 0x0C, 0x00);
-    QVERIFY(PLXSIM_SetTraffic(0, 10000, 0x000, 0));
+    QVERIFY(PLXSIM_SetTraffic(0, 5000, 0x000, 0));
     QTRY_COMPARE_WITH_TIMEOUT(board.read(0, 2) & 0x0C, 0x0C, kWaitMs);
     PLXSIM_STATS before{}, after{};
     QVERIFY(PLXSIM_GetStats(0, 1, &before));
@@ -365,13 +365,14 @@ void TestSimBusTime::overloadSwitch()
     QVERIFY(PLXSIM_SetOverload(0, 1));
     board.transmit(0, canFrame(0x11, false, false, 8));
     QCOMPARE(board.read(0, 2) & 0x0C, 0x0C);
-    // 2,000 frames are at least 22 s of bus time (111 bits each); through
-    // at once, they take a fraction of a second even in a sanitizer build.
+    // 2,000 frames are at least 44 s of bus time (111 bits each); through
+    // at once, they take a fraction of a second on a quiet machine, and a
+    // few seconds in a sanitizer build on a loaded one.
     std::vector<VCI_CAN_OBJ> many(2000, canFrame(0x12, false, false, 8));
     QElapsedTimer timer;
     timer.start();
-    PLXSIM_SendFrames(0, 10000, many.data(), uint32_t(many.size()));
-    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+    PLXSIM_SendFrames(0, 5000, many.data(), uint32_t(many.size()));
+    QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(PLXSIM_GetStats(0, 1, &after));
     QCOMPARE(after.received + after.overruns - before.received - before.overruns, uint64_t(2001));
 
