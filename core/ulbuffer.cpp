@@ -159,8 +159,14 @@ void UlBuffer::queueForRecording(int ch, const UlCanObj *stamped, int n)
 {
     if (const RtSaveSeam seam = rtSaveSeam.load())
         seam(ch);
+    const std::atomic<bool> &saving = UlGlobalSet::instance().channel[ch].realTimeSave;
+    // Off: a batch that read it so is stored before any recording that
+    // begins now, and the receive path takes no lock. On: only under the
+    // lock is it known to be on still.
+    if (!saving)
+        return;
     const QMutexLocker lock(&rtLock);
-    if (UlGlobalSet::instance().channel[ch].realTimeSave)
+    if (saving)
         pushRtSave(stamped, n);
 }
 
