@@ -107,13 +107,18 @@ void UiFinishRecordingDlg::refresh()
         reportLeftOut(owner, live);
         return;
     }
-    retranslate();
+    showRemaining();
 }
 
 void UiFinishRecordingDlg::retranslate()
 {
     setWindowTitle(tr("Saving in real time"));
     cancelButton->setText(tr("Cancel"));
+    showRemaining();
+}
+
+void UiFinishRecordingDlg::showRemaining()
+{
     const qint64 frames = remaining();
     most = qMax(most, frames);
     bar->setRange(0, int(qMin<qint64>(most, INT_MAX)));
@@ -140,7 +145,7 @@ void UiFinishRecordingDlg::onCancel()
     cancelButton->setEnabled(false);
     for (CanRealTimeSaveThread *writer : liveWriters())
         writer->cancelFinishing();
-    retranslate();
+    showRemaining();
 }
 
 void UiFinishRecordingDlg::reject()

@@ -59,6 +59,8 @@ private Q_SLOTS:
 private:
     QList<CanRealTimeSaveThread *> liveWriters() const;
     void retranslate();
+    // Frames remaining, the bar, and the files they go to.
+    void showRemaining();
 
     QList<QPointer<CanRealTimeSaveThread>> writers;
     QLabel *label;
