@@ -97,7 +97,7 @@ class ReplayStart
 public:
     explicit ReplayStart(UlSendFileThread *thread)
         : noted(QObject::connect(
-              thread, &UlSendFileThread::begainSend, thread, [this] { ns = ThreadMoment::now().atNs; },
+              thread, &UlSendFileThread::begainSend, thread, [this] { ns = steadyNs(); },
               Qt::DirectConnection))
     {
     }
@@ -115,11 +115,11 @@ private:
 // dueMs(k) ms after start; empty when none did.
 QString callsBefore(const ReplayStart &start, const std::function<int64_t(int)> &dueMs)
 {
-    const std::vector<ThreadMoment> calls = TransmitLog::moments();
+    const std::vector<int64_t> calls = TransmitLog::moments();
     QStringList early;
     for (size_t k = 0; k < calls.size(); ++k) {
-        const int64_t afterMs = (calls[k].atNs - start.atNs()) / 1000000;
-        if (start.atNs() == 0 || calls[k].atNs - start.atNs() < dueMs(int(k)) * 1000000)
+        const int64_t afterMs = (calls[k] - start.atNs()) / 1000000;
+        if (start.atNs() == 0 || calls[k] - start.atNs() < dueMs(int(k)) * 1000000)
             early << QStringLiteral("call %1 at %2 ms, due %3 ms").arg(k).arg(afterMs).arg(dueMs(int(k)));
     }
     return early.join(QLatin1String("; "));

@@ -5,7 +5,6 @@
 
 #include "controlcan.h"
 #include "devcan.h"
-#include "runqueuewait.h"
 #include "testwait.h"
 #include "ulbuffer.h"
 #include "ulglobalset.h"
@@ -20,6 +19,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <chrono>
 #include <vector>
 
 namespace SendFixture {
@@ -27,6 +27,13 @@ namespace SendFixture {
 constexpr uint32_t Type = VCI_KELMO_USB2;
 constexpr uint32_t Tx = 0;
 constexpr uint32_t Rx = 1;
+
+// The steady clock in ns.
+inline int64_t steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 inline bool openBus()
 {
@@ -141,8 +148,8 @@ public:
         const QMutexLocker lock(&mutex());
         return sizes();
     }
-    // Of every call, in call order; empty unless timed.
-    static std::vector<ThreadMoment> moments()
+    // When each call came (steadyNs), in call order; empty unless timed.
+    static std::vector<int64_t> moments()
     {
         const QMutexLocker lock(&mutex());
         return callMoments();
@@ -167,7 +174,7 @@ private:
         unsigned long heldMs = 0;
         {
             // Taken before the lock, which another thread may hold.
-            const ThreadMoment moment = timed() ? ThreadMoment::now() : ThreadMoment();
+            const int64_t moment = timed() ? steadyNs() : 0;
             const QMutexLocker lock(&mutex());
             held = int(sizes().size()) == hold().call;
             heldMs = hold().ms;
@@ -194,9 +201,9 @@ private:
         static std::vector<uint32_t> s;
         return s;
     }
-    static std::vector<ThreadMoment> &callMoments()
+    static std::vector<int64_t> &callMoments()
     {
-        static std::vector<ThreadMoment> m;
+        static std::vector<int64_t> m;
         return m;
     }
     static std::atomic<bool> &timed()
