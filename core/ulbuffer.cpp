@@ -188,11 +188,15 @@ qint64 UlBuffer::setRtSave(bool on)
     return rtQueued;
 }
 
-void UlBuffer::abandonRtSave()
+qint64 UlBuffer::abandonRtSave(qint64 *first)
 {
     const QMutexLocker lock(&rtLock);
     UlGlobalSet::instance().channel[channel].realTimeSave = false;
+    const int n = rtQueue.size();
+    if (first)
+        *first = rtQueued - n;
     rtQueue.clear();
+    return n;
 }
 
 qint64 UlBuffer::firstRtSaveSerial() const
@@ -207,12 +211,15 @@ qint64 UlBuffer::nextRtSaveSerial() const
     return rtQueued;
 }
 
-qint64 UlBuffer::dropRtSaveFramesBefore(qint64 serial)
+qint64 UlBuffer::dropRtSaveFramesBefore(qint64 serial, qint64 *first)
 {
     const QMutexLocker lock(&rtLock);
+    const qint64 from = rtQueued - rtQueue.size();
+    if (first)
+        *first = from;
     qint64 dropped = 0;
     UlCanObj frame;
-    for (qint64 first = rtQueued - rtQueue.size(); first + dropped < serial && rtQueue.tryPop(frame);)
+    while (from + dropped < serial && rtQueue.tryPop(frame))
         ++dropped;
     return dropped;
 }
@@ -322,10 +329,16 @@ UlCanObjWatchStr UlBuffer::getWatchFrame(int index) const
 
 bool UlBuffer::takeRtSaveFrame(UlCanObj &frame, qint64 *serial)
 {
-    return waitRtSaveFrame(frame, 0, serial);
+    const QMutexLocker lock(&rtLock);
+    const qint64 first = rtQueued - rtQueue.size();
+    if (!rtQueue.tryPop(frame))
+        return false;
+    if (serial)
+        *serial = first;
+    return true;
 }
 
-bool UlBuffer::waitRtSaveFrame(UlCanObj &frame, unsigned long timeoutMs, qint64 *serial)
+bool UlBuffer::waitRtSaveQueued(unsigned long timeoutMs) const
 {
     const QMutexLocker lock(&rtLock);
     if (timeoutMs > 0 && rtQueue.size() == 0) {
@@ -333,12 +346,7 @@ bool UlBuffer::waitRtSaveFrame(UlCanObj &frame, unsigned long timeoutMs, qint64 
         rtArrived.wait(&rtLock, timeoutMs);
         --rtWaiters;
     }
-    const qint64 first = rtQueued - rtQueue.size();
-    if (!rtQueue.tryPop(frame))
-        return false;
-    if (serial)
-        *serial = first;
-    return true;
+    return rtQueue.size() > 0;
 }
 
 CanObjStr UlBuffer::getRtSaveFrame(int number)

@@ -89,8 +89,9 @@ public:
     // lock and returns false when the queue is empty.
     // Real-time-save frames come with their serial number (see setRtSave).
     bool takeRtSaveFrame(UlCanObj &frame, qint64 *serial = nullptr);
-    // As takeRtSaveFrame, waiting up to timeoutMs for a frame to arrive.
-    bool waitRtSaveFrame(UlCanObj &frame, unsigned long timeoutMs, qint64 *serial = nullptr);
+    // Waits up to timeoutMs for a real-time-save frame to be queued and
+    // leaves it there; false when none is.
+    bool waitRtSaveQueued(unsigned long timeoutMs) const;
     // Empties the real-time-save queue: frames no recording will write.
     void dropRtSaveFrames();
     bool getErrorData(VCI_ERR_INFO &error);
@@ -117,13 +118,17 @@ public:
     // Turns the switch; returns the serial number the next frame will get.
     qint64 setRtSave(bool on);
     // Switch off and empty the queue in one step: a recording gave up.
-    void abandonRtSave();
+    // Returns how many frames were emptied out, and in first the serial
+    // number of the first of them (of the next to be queued when none).
+    qint64 abandonRtSave(qint64 *first = nullptr);
     // Serial number of the oldest queued frame (of the next one to be
     // queued when the queue is empty), and of the next one to be queued.
     qint64 firstRtSaveSerial() const;
     qint64 nextRtSaveSerial() const;
-    // Removes the queued frames numbered below serial; returns how many.
-    qint64 dropRtSaveFramesBefore(qint64 serial);
+    // Removes the queued frames numbered below serial; returns how many,
+    // and in first the serial number of the first of them (frames below it
+    // had left the queue before).
+    qint64 dropRtSaveFramesBefore(qint64 serial, qint64 *first = nullptr);
     // Test seam: runs on the storing thread before each stored batch is
     // offered to the real-time-save queue. Null for none.
     using RtSaveSeam = void (*)(int channel);
@@ -212,8 +217,8 @@ private:
     // Real-time saving: rtLock guards the switch decisions, every change
     // of rtQueue (whose own lock is taken inside it) and the serials.
     mutable QMutex rtLock;
-    QWaitCondition rtArrived;
-    int rtWaiters = 0;
+    mutable QWaitCondition rtArrived;
+    mutable int rtWaiters = 0;
     qint64 rtQueued = 0;   // serial number of the next frame queued
     qint64 rtOwedEnd = 0;  // frames below it belong to a recording that ended
 };

@@ -8,6 +8,18 @@
 
 #include <QMutexLocker>
 
+namespace {
+
+std::atomic<CanRealTimeSaveThread::OpenSeam> openSeam{nullptr};
+
+// Serial numbers in both [from, to) and [begin, end).
+qint64 overlap(qint64 from, qint64 to, qint64 begin, qint64 end)
+{
+    return qMax<qint64>(0, qMin(to, end) - qMax(from, begin));
+}
+
+} // namespace
+
 CanRealTimeSaveThread::CanRealTimeSaveThread() : CanThread(uint32_t(-1))
 {
 }
@@ -28,10 +40,47 @@ QString CanRealTimeSaveThread::partName(const QString &name, qint64 rows, qint64
     return name.left(name.size() - 4) + QLatin1Char('_') + QString::number(part) + name.right(4);
 }
 
-CanRealTimeSaveThread::Recording CanRealTimeSaveThread::newRecording(const QString &fileName, qint64 begin) const
+void CanRealTimeSaveThread::setOpenSeam(OpenSeam seam)
+{
+    openSeam = seam;
+}
+
+CanRealTimeSaveThread::Recording CanRealTimeSaveThread::newRecording(const QString &fileName, qint64 begin)
 {
     const UlGlobalSet &settings = UlGlobalSet::instance();
-    return Recording{fileName, begin, Open, settings.channel[channel].timeDisplay, settings.IDFORMAT};
+    lastLoss = 0;
+    return Recording{++lastNumber,
+                     fileName,
+                     begin,
+                     Open,
+                     settings.channel[channel].timeDisplay,
+                     settings.IDFORMAT,
+                     QDateTime::currentDateTime()};
+}
+
+qint64 CanRealTimeSaveThread::lossOf(const Recording &recording, qint64 firstQueued) const
+{
+    return recording.lost + overlap(taken, firstQueued, recording.begin, recording.end);
+}
+
+void CanRealTimeSaveThread::noteDropsBelow(qint64 serial)
+{
+    for (Recording &recording : queue)
+        recording.lost += overlap(taken, serial, recording.begin, recording.end);
+    taken = qMax(taken, serial);
+}
+
+void CanRealTimeSaveThread::countLeftOut(qint64 from, qint64 n, qint64 end)
+{
+    noteDropsBelow(from);
+    Recording &current = queue.first();
+    current.lost += overlap(from, from + n, current.begin, end);
+    if (holding >= 0 && holding < end) {
+        if (holding >= current.begin)
+            ++current.lost;
+        holding = -1;
+    }
+    taken = qMax(taken, end);
 }
 
 void CanRealTimeSaveThread::startRecording(const QString &fileName)
@@ -82,7 +131,10 @@ qint64 CanRealTimeSaveThread::framesToFinish() const
     }
     if (end < 0)
         return 0;
-    return qMax<qint64>(0, end - UlBuffer::instance(int(channel)).firstRtSaveSerial());
+    // Those still queued, and the one in hand.
+    const qint64 begin = queue.first().begin;
+    const qint64 queued = overlap(UlBuffer::instance(int(channel)).firstRtSaveSerial(), end, begin, end);
+    return queued + (holding >= begin && holding < end ? 1 : 0);
 }
 
 QStringList CanRealTimeSaveThread::finishingFiles() const
@@ -105,12 +157,35 @@ void CanRealTimeSaveThread::cancelFinishing()
     }
 }
 
-QList<CanRealTimeSaveThread::Cancelled> CanRealTimeSaveThread::takeCancelled()
+QList<CanRealTimeSaveThread::Loss> CanRealTimeSaveThread::takeLosses()
 {
+    if (channel >= uint32_t(UlBuffer::Channels))
+        return {};
     const QMutexLocker lock(&recordings);
-    QList<Cancelled> reports;
-    reports.swap(cancelReports);
-    return reports;
+    QList<Loss> losses;
+    losses.swap(untold);
+    const qint64 firstQueued = UlBuffer::instance(int(channel)).firstRtSaveSerial();
+    for (Recording &recording : queue) {
+        const qint64 lost = lossOf(recording, firstQueued);
+        if (recording.told == 0 && lost > 0) {
+            losses.append(Loss{recording.file, lost, recording.end == Open ? Loss::Recording : Loss::Finishing});
+            recording.told = lost;
+        }
+    }
+    return losses;
+}
+
+qint64 CanRealTimeSaveThread::lastRecordingLoss() const
+{
+    if (channel >= uint32_t(UlBuffer::Channels))
+        return 0;
+    const QMutexLocker lock(&recordings);
+    const qint64 firstQueued = UlBuffer::instance(int(channel)).firstRtSaveSerial();
+    for (const Recording &recording : queue) {
+        if (recording.number == lastNumber)
+            return lossOf(recording, firstQueued);
+    }
+    return lastLoss;
 }
 
 qint64 CanRealTimeSaveThread::currentEnd(UlBuffer &buffer, bool *cancel)
@@ -123,6 +198,35 @@ qint64 CanRealTimeSaveThread::currentEnd(UlBuffer &buffer, bool *cancel)
     return current.end;
 }
 
+bool CanRealTimeSaveThread::takeFrame(UlBuffer &buffer)
+{
+    // Under the lock, so that a frame is always either queued, held or
+    // counted when the owner looks.
+    const QMutexLocker lock(&recordings);
+    qint64 serial = -1;
+    if (!buffer.takeRtSaveFrame(*heldFrame, &serial))
+        return false;
+    noteDropsBelow(serial);
+    taken = qMax(taken, serial + 1);
+    holding = serial;
+    return true;
+}
+
+void CanRealTimeSaveThread::release()
+{
+    const QMutexLocker lock(&recordings);
+    holding = -1;
+}
+
+bool CanRealTimeSaveThread::passed(UlBuffer &buffer, qint64 end)
+{
+    const QMutexLocker lock(&recordings);
+    if (buffer.firstRtSaveSerial() < end)
+        return false;
+    noteDropsBelow(end);
+    return true;
+}
+
 void CanRealTimeSaveThread::run()
 {
     if (channel >= uint32_t(UlBuffer::Channels))
@@ -133,7 +237,7 @@ void CanRealTimeSaveThread::run()
         active = true;
         // Started the plain way: every frame queued is the recording's.
         if (queue.isEmpty())
-            queue.append(newRecording(file, 0));
+            queue.append(newRecording(file, buffer.firstRtSaveSerial()));
     }
     for (;;) {
         Recording recording;
@@ -144,10 +248,15 @@ void CanRealTimeSaveThread::run()
                 return;
             }
             recording = queue.first();
+            taken = qMax(taken, recording.begin);
         }
         write(buffer, recording);
         const QMutexLocker lock(&recordings);
-        queue.removeFirst();
+        const Recording done = queue.takeFirst();
+        if (done.number == lastNumber)
+            lastLoss = done.lost;
+        if (done.lost > done.told && !done.failed)
+            untold.append(Loss{done.file, done.lost, Loss::Whole});
     }
 }
 
@@ -158,52 +267,53 @@ void CanRealTimeSaveThread::write(UlBuffer &buffer, const Recording &recording)
     qint64 end = currentEnd(buffer, &cancel);
     if (cancel)
         return leaveOut(buffer, recording, end, nullptr);
+    if (const OpenSeam seam = openSeam.load())
+        seam(recording.file);
     RecordFileWriter writer(RecordFileWriter::formatOf(recording.file), recording.timeMode, recording.idFormat);
     if (!writer.open(recording.file, false))
         return giveUp(buffer, recording, writer, OpenFailed);
-    if (!writer.writeHeader())
+    if (!writer.writeHeader(recording.begun))
         return giveUp(buffer, recording, writer, WriteFailed);
 
     const bool split = writer.format() == RecordFileWriter::CsvFormat;
     qint64 rowsInPart = 0;
     if (!heldFrame)
         heldFrame = std::make_unique<UlCanObj>();
-    UlCanObj &frame = *heldFrame;
     for (;;) {
         end = currentEnd(buffer, &cancel);
         if (cancel)
             return leaveOut(buffer, recording, end, &writer);
-        qint64 serial = heldSerial;
-        heldSerial = -1;
-        if (serial < 0 && !buffer.takeRtSaveFrame(frame, &serial)) {
-            // Every frame numbered below the end has been taken.
-            if (end != Open && buffer.firstRtSaveSerial() >= end)
+        if (holding < 0 && !takeFrame(buffer)) {
+            if (end != Open && passed(buffer, end))
                 break;
             // Idle: what is written reaches the file before the wait.
             if (!writer.flush())
                 return giveUp(buffer, recording, writer, WriteFailed);
-            if (!buffer.waitRtSaveFrame(frame, WaitMs, &serial))
-                continue;
-        }
-        // The recording may have ended while the frame was taken.
-        end = currentEnd(buffer, &cancel);
-        if (serial >= end) {
-            heldSerial = serial;
-            break;
-        }
-        // Queued before this recording began.
-        if (serial < recording.begin)
+            buffer.waitRtSaveQueued(WaitMs);
             continue;
+        }
+        // The recording may have ended while the frame was taken; a frame
+        // of a later recording stays held for it.
+        end = currentEnd(buffer, &cancel);
+        if (holding >= end)
+            break;
+        // Queued before this recording began.
+        if (holding < recording.begin) {
+            release();
+            continue;
+        }
         if (split && rowsInPart >= splitRows) {
             writer.close();
-            if (!writer.open(partName(recording.file, written, splitRows), false) || !writer.writeHeader())
+            if (!writer.open(partName(recording.file, written, splitRows), false)
+                || !writer.writeHeader(recording.begun))
                 return giveUp(buffer, recording, writer, SplitFailed);
             rowsInPart = 0;
         }
-        CanObjStr row = UlBuffer::analyseData(frame);
+        CanObjStr row = UlBuffer::analyseData(*heldFrame);
         row.index = QString::number(written);
         if (!writer.write(row))
             return giveUp(buffer, recording, writer, WriteFailed);
+        release();
         ++written;
         ++rowsInPart;
     }
@@ -216,11 +326,11 @@ void CanRealTimeSaveThread::write(UlBuffer &buffer, const Recording &recording)
 void CanRealTimeSaveThread::leaveOut(UlBuffer &buffer, const Recording &recording, qint64 end,
                                      RecordFileWriter *writer)
 {
-    buffer.dropRtSaveFramesBefore(recording.begin);
-    const qint64 notWritten = buffer.dropRtSaveFramesBefore(end);
-    if (notWritten > 0) {
+    {
         const QMutexLocker lock(&recordings);
-        cancelReports.append(Cancelled{recording.file, notWritten});
+        qint64 from = 0;
+        const qint64 n = buffer.dropRtSaveFramesBefore(end, &from);
+        countLeftOut(from, n, end);
     }
     if (writer && (!writer->writeFooter() || !writer->close()))
         giveUp(buffer, recording, *writer, WriteFailed);
@@ -232,20 +342,26 @@ void CanRealTimeSaveThread::giveUp(UlBuffer &buffer, const Recording &recording,
     const QString name = writer.fileName().isEmpty() ? recording.file : writer.fileName();
     const QString text = writer.errorString();
     writer.close();
-    qint64 end = 0;
     {
         const QMutexLocker lock(&recordings);
         Recording &current = queue.first();
+        qint64 from = 0;
+        qint64 n = 0;
         // The recording in hand: the switch goes off and the queue is
         // emptied in one step, so no frame stays queued for nobody.
         if (current.end == Open) {
-            buffer.abandonRtSave();
-            current.end = buffer.nextRtSaveSerial();
+            n = buffer.abandonRtSave(&from);
+            current.end = from + n;
+        } else {
+            n = buffer.dropRtSaveFramesBefore(current.end, &from);
         }
-        end = current.end;
+        // The failure is told on its own: how much of what was written
+        // before it reached the file is the medium's to say.
+        noteDropsBelow(from);
+        if (holding >= 0 && holding < current.end)
+            holding = -1;
+        taken = qMax(taken, current.end);
+        current.failed = true;
     }
-    buffer.dropRtSaveFramesBefore(end);
-    if (heldSerial >= 0 && heldSerial < end)
-        heldSerial = -1;
     Q_EMIT failed(failure, name, text);
 }

@@ -10,14 +10,21 @@
 // one ever reaches another. CSV recordings go on in a new file part every
 // splitRows rows.
 //
+// Every frame queued for a recording is written to its file or counted
+// against that file (takeLosses): dropped at the queue's bound while the
+// writing lags, or left out by Cancel. A file that fails is told apart
+// (failed).
+//
 // startRecording, stopRecording, cancelFinishing and the queries are for
-// the owner's thread. Time display and ID format are taken when a
-// recording starts. The thread runs while a recording is being written and
-// ends by itself when none is left.
+// the owner's thread. Time display, ID format and the ASC header's date
+// are taken when a recording starts, also when it waits for the one
+// before. The thread runs while a recording is being written and ends by
+// itself when none is left.
 #pragma once
 
 #include "canthread.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -41,10 +48,16 @@ public:
 
     enum Failure { OpenFailed, WriteFailed, SplitFailed };
 
-    // A recording that Cancel ended before all its frames were written.
-    struct Cancelled {
+    // Frames queued for a recording that its file did not get.
+    struct Loss {
+        enum Kind {
+            Recording,  // so far, the recording goes on
+            Finishing,  // so far, the ended recording still writes
+            Whole       // the recording is written to its end
+        };
         QString fileName;
-        qint64 notWritten;
+        qint64 frames;
+        Kind kind;
     };
 
     // Without a channel: runs nothing.
@@ -65,10 +78,14 @@ public:
     // Files of the ended recordings not yet written to their end.
     QStringList finishingFiles() const;
     // The ended recordings leave what they have not written out of their
-    // files (each file still ends properly); takeCancelled tells which and
-    // how many frames, once they have ended.
+    // files (each file still ends properly); takeLosses tells how many.
     void cancelFinishing();
-    QList<Cancelled> takeCancelled();
+    // What has not been told yet, each for its own file: a recording's
+    // first loss while it is being written, and its whole loss once it is
+    // written to its end, when that is more than was told.
+    QList<Loss> takeLosses();
+    // Frames the last recording started has lost so far.
+    qint64 lastRecordingLoss() const;
 
     // A recording may also be run the plain thread way: the owner turns the
     // channel's switch on, sets the file name and calls start(); the
@@ -82,6 +99,10 @@ public:
     qint64 rowsWritten() const { return written; }
     // Name of the part that starts after rows rows of a recording into name.
     static QString partName(const QString &name, qint64 rows, qint64 splitRows);
+    // Test seam: runs on the writing thread before a recording opens its
+    // file. Null for none.
+    using OpenSeam = void (*)(const QString &fileName);
+    static void setOpenSeam(OpenSeam seam);
 
 Q_SIGNALS:
     // A recording ended early on a file it could not open or write; the
@@ -96,33 +117,56 @@ private:
     static constexpr qint64 Open = std::numeric_limits<qint64>::max();
 
     struct Recording {
+        qint64 number;
         QString file;
         qint64 begin;  // serial numbers of its frames: begin <= n < end
         qint64 end;    // Open while it goes on
         int timeMode;
         int idFormat;
+        QDateTime begun;
+        qint64 lost = 0;  // frames known not to reach the file
+        qint64 told = 0;  // the loss takeLosses told
+        bool failed = false;
     };
 
-    Recording newRecording(const QString &fileName, qint64 begin) const;
+    // Under recordings.
+    Recording newRecording(const QString &fileName, qint64 begin);
+    qint64 lossOf(const Recording &recording, qint64 firstQueued) const;
+    // Queued frames numbered below serial that this thread did not take
+    // were dropped at the bound: counted against their recordings.
+    void noteDropsBelow(qint64 serial);
+    // Frames numbered from..from+n-1 were left out of the recording being
+    // written, and so is the frame held when it is below end.
+    void countLeftOut(qint64 from, qint64 n, qint64 end);
+
     void write(UlBuffer &buffer, const Recording &recording);
     // End of the recording being written, read anew (stop() ends it here),
     // and whether Cancel has ended it.
     qint64 currentEnd(UlBuffer &buffer, bool *cancel);
+    // Takes the oldest queued frame into heldFrame; false when none is.
+    bool takeFrame(UlBuffer &buffer);
+    // The held frame was written, or belongs to no recording.
+    void release();
+    // Whether every frame numbered below end has left the queue.
+    bool passed(UlBuffer &buffer, qint64 end);
     void leaveOut(UlBuffer &buffer, const Recording &recording, qint64 end, RecordFileWriter *writer);
     void giveUp(UlBuffer &buffer, const Recording &recording, RecordFileWriter &writer, Failure failure);
 
     QString file;
     qint64 splitRows = DefaultSplitRows;
     std::atomic<qint64> written{0};
-    // A frame taken for a later recording than the one being written
-    // (heldSerial -1: none); this thread's alone.
+    // The frame taken from the queue and not yet written or left out;
+    // this thread's alone.
     std::unique_ptr<UlCanObj> heldFrame;
-    qint64 heldSerial = -1;
 
     // Guards what follows; taken before the buffer's real-time-save lock.
     mutable QMutex recordings;
     QList<Recording> queue;  // the first is being written
     bool active = false;     // the thread will look at the queue again
     qint64 cancelBelow = -1; // ended recordings ending at or below it are cancelled
-    QList<Cancelled> cancelReports;
+    qint64 taken = 0;        // serial number after the last frame taken
+    qint64 holding = -1;     // serial number of heldFrame, -1 for none
+    qint64 lastNumber = 0;   // of the last recording started
+    qint64 lastLoss = 0;     // its whole loss once written
+    QList<Loss> untold;      // whole losses of recordings written
 };

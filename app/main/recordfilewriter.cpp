@@ -5,7 +5,6 @@
 #include "ulcsvformat.h"
 #include "ulnamemapping.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -91,7 +90,7 @@ bool RecordFileWriter::retryFlush()
     return file.flush() && file.error() == QFileDevice::NoError;
 }
 
-bool RecordFileWriter::writeHeader()
+bool RecordFileWriter::writeHeader(const QDateTime &begun)
 {
     switch (fileFormat) {
     case CanFormat:
@@ -99,7 +98,7 @@ bool RecordFileWriter::writeHeader()
     case CsvFormat:
         return put(UlCsvFormat::header(timeMode, idFormat).toLocal8Bit());
     case AscFormat:
-        return put(UlAscFormat::header(QDateTime::currentDateTime()).toLocal8Bit());
+        return put(UlAscFormat::header(begun).toLocal8Bit());
     case NoFormat:
         break;
     }

@@ -7,6 +7,7 @@
 
 #include "ulascformat.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 
@@ -35,9 +36,9 @@ public:
     // Replace empties an existing file; otherwise CSV and ASC files are
     // appended to and .can files replaced. False for NoFormat.
     bool open(const QString &fileName, bool replace);
-    // The CSV title line, the three ASC header lines or the 20-byte .can
-    // header.
-    bool writeHeader();
+    // The CSV title line, the ASC header lines dated begun (the moment the
+    // frames written began to be taken) or the 20-byte .can header.
+    bool writeHeader(const QDateTime &begun);
     bool write(const CanObjStr &row);
     // ASC only: "End Triggerblock".
     bool writeFooter();

@@ -50,7 +50,7 @@ void saveThread::run()
         outcome = Failed;
         return;
     }
-    if (!writer.writeHeader())
+    if (!writer.writeHeader(QDateTime::currentDateTime()))
         return fail();
 
     const int n = frameCount();

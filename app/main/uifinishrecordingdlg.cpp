@@ -66,20 +66,36 @@ void UiFinishRecordingDlg::waitFor(QWidget *parent, const QList<CanRealTimeSaveT
     // Written or left out: the threads are on their way out.
     for (CanRealTimeSaveThread *writer : writers)
         writer->wait();
-    reportLeftOut(parent, writers);
+    reportLosses(parent, writers);
 }
 
-void UiFinishRecordingDlg::reportLeftOut(QWidget *parent, const QList<CanRealTimeSaveThread *> &writers)
+void UiFinishRecordingDlg::reportLosses(QWidget *parent, const QList<CanRealTimeSaveThread *> &writers)
 {
     QStringList lines;
     for (CanRealTimeSaveThread *writer : writers) {
-        for (const CanRealTimeSaveThread::Cancelled &left : writer->takeCancelled())
-            lines << tr("%1 frames were not written to %2.")
-                             .arg(left.notWritten)
-                             .arg(QDir::toNativeSeparators(left.fileName));
+        for (const CanRealTimeSaveThread::Loss &loss : writer->takeLosses()) {
+            const QString fileName = QDir::toNativeSeparators(loss.fileName);
+            switch (loss.kind) {
+            case CanRealTimeSaveThread::Loss::Recording:
+                lines << tr("Saving in real time cannot keep up with the bus: %1 frames were not written to %2. "
+                            "The recording goes on.")
+                                 .arg(loss.frames)
+                                 .arg(fileName);
+                break;
+            case CanRealTimeSaveThread::Loss::Finishing:
+                lines << tr("Saving in real time cannot keep up with the bus: %1 frames were not written to %2.")
+                                 .arg(loss.frames)
+                                 .arg(fileName);
+                break;
+            case CanRealTimeSaveThread::Loss::Whole:
+                lines << tr("%1 frames were not written to %2.").arg(loss.frames).arg(fileName);
+                break;
+            }
+        }
     }
+    // One loss in full; several as a list that stays on screen.
     if (!lines.isEmpty())
-        UiMessage::warning(parent, tr("Warning"), UiMessage::listText(lines));
+        UiMessage::warning(parent, tr("Warning"), lines.size() == 1 ? lines.first() : UiMessage::listText(lines));
 }
 
 qint64 UiFinishRecordingDlg::remaining() const
@@ -104,7 +120,7 @@ void UiFinishRecordingDlg::refresh()
         const QList<CanRealTimeSaveThread *> live = liveWriters();
         // Closed first: a box of the program's may come next.
         accept();
-        reportLeftOut(owner, live);
+        reportLosses(owner, live);
         return;
     }
     showRemaining();

@@ -2,7 +2,7 @@
 // frames queued before their end (on a slow medium that takes a while):
 // how many frames remain and into which files, with a Cancel that leaves
 // them out. It closes itself once they are written or left out, and then
-// says what Cancel left out of which file. Shown by the channel window
+// says how many frames which file lacks. Shown by the channel window
 // beside the running program, or modal while a window or the program
 // closes (waitFor).
 #pragma once
@@ -34,11 +34,12 @@ public:
 
     // Waits until the writers' threads have ended, their recordings ended
     // before: up to HoldMs without a word, then with the box, modal. Then
-    // says what Cancel left out. GUI thread.
+    // says what the files lack. GUI thread.
     static void waitFor(QWidget *parent, const QList<CanRealTimeSaveThread *> &writers);
-    // One box, parent parent, with what Cancel left out of the writers'
-    // files since the last report; nothing when nothing was.
-    static void reportLeftOut(QWidget *parent, const QList<CanRealTimeSaveThread *> &writers);
+    // One box, parent parent, with the frames the writers' files lack that
+    // were not told before (CanRealTimeSaveThread::takeLosses); nothing
+    // when there are none.
+    static void reportLosses(QWidget *parent, const QList<CanRealTimeSaveThread *> &writers);
 
     // Frames the writers still have to write.
     qint64 remaining() const;

@@ -17,8 +17,8 @@
 #include "ulbuffer.h"
 #include "ulglobalset.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -285,8 +285,6 @@ void UiMdiChildCanGen::onStartRtSave()
     const QString fileName = chooseSaveFile(QStringLiteral("test"), kRealTimeFilter, true);
     if (fileName.isEmpty())
         return;
-    rtDropBase = UlBuffer::instance(channelIndex).droppedRtSave();
-    rtDropWarned = false;
     showRecordingDrops(0);
     // A recording in hand ends here: every frame goes to the old file or
     // to the new one.
@@ -409,24 +407,18 @@ void UiMdiChildCanGen::onTimer()
     checkRecordingDrops();
 }
 
-// The real-time-save queue drops its oldest frames when the file cannot
-// keep up; the user hears of it once per recording and sees the count.
+// Frames a recording's file did not get (the real-time-save queue drops
+// its oldest frames when the file cannot keep up): the last recording's
+// count stays in view until the next one begins, and every loss is told
+// once, for its own file, though not over another dialog.
 void UiMdiChildCanGen::checkRecordingDrops()
 {
-    if (rtDropBase < 0)
+    showRecordingDrops(rtSaveThread->lastRecordingLoss());
+    if (reportingLosses || QApplication::activeModalWidget())
         return;
-    const qint64 dropped = UlBuffer::instance(channelIndex).droppedRtSave() - rtDropBase;
-    if (dropped <= 0)
-        return;
-    showRecordingDrops(dropped);
-    if (rtDropWarned)
-        return;
-    rtDropWarned = true;
-    UiMessage::warning(this, tr("Warning"),
-                       tr("Saving in real time cannot keep up with the bus: %1 frames were not written to %2. "
-                          "The recording goes on.")
-                               .arg(dropped)
-                               .arg(QDir::toNativeSeparators(rtSaveThread->fileName())));
+    reportingLosses = true;
+    UiFinishRecordingDlg::reportLosses(this, {rtSaveThread});
+    reportingLosses = false;
 }
 
 void UiMdiChildCanGen::showRecordingDrops(qint64 dropped)

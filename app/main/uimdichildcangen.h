@@ -141,10 +141,7 @@ private:
     bool gbtOpen = false;
     QPointer<DBCWidget> dbcWidget;
     QPointer<GBT27931Widget> gbtWidget;
-    // The buffer's real-time-save drop count when the last recording
-    // started (-1 before the first), and whether its drops were reported.
-    qint64 rtDropBase = -1;
-    bool rtDropWarned = false;
+    bool reportingLosses = false;
     qint64 rtDropsShown = 0;
     QLabel *dropsLabel;
 };

@@ -2233,6 +2233,14 @@ Line %2, column %3</source>
         <source>Cancel leaves them out of the file.</source>
         <translation>取消则这些帧不再写入文件。</translation>
     </message>
+    <message>
+        <source>Saving in real time cannot keep up with the bus: %1 frames were not written to %2. The recording goes on.</source>
+        <translation>实时保存跟不上总线：%1 帧未写入 %2。记录仍在继续。</translation>
+    </message>
+    <message>
+        <source>Saving in real time cannot keep up with the bus: %1 frames were not written to %2.</source>
+        <translation>实时保存跟不上总线：%1 帧未写入 %2。</translation>
+    </message>
 </context>
 <context>
     <name>UiFirmwareProgressDlg</name>
@@ -2533,10 +2541,6 @@ Line %2, column %3</source>
     <message>
         <source>Hint</source>
         <translation>提示</translation>
-    </message>
-    <message>
-        <source>Saving in real time cannot keep up with the bus: %1 frames were not written to %2. The recording goes on.</source>
-        <translation>实时保存跟不上总线：%1 帧未写入 %2。记录仍在继续。</translation>
     </message>
     <message>
         <source>Saving in real time: %1 frames not saved</source>

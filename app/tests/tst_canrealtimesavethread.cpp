@@ -15,7 +15,9 @@
 #include "ulbuffer.h"
 #include "ulglobalset.h"
 
+#include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -84,6 +86,49 @@ void holdAtSeam(int channel)
     gate->changed.wait(hold, [gate] { return gate->open; });
 }
 
+// Holds the writing thread before it opens its next file until the test
+// opens the gate.
+std::atomic<SeamGate *> openGate{nullptr};
+
+void holdAtOpen(const QString &)
+{
+    SeamGate *gate = openGate;
+    if (!gate)
+        return;
+    std::unique_lock<std::mutex> hold(gate->lock);
+    gate->reached = true;
+    gate->changed.notify_all();
+    gate->changed.wait(hold, [gate] { return gate->open; });
+}
+
+void openTheGate(SeamGate &gate)
+{
+    const std::lock_guard<std::mutex> hold(gate.lock);
+    gate.open = true;
+    gate.changed.notify_all();
+}
+
+void waitAtTheGate(SeamGate &gate)
+{
+    std::unique_lock<std::mutex> hold(gate.lock);
+    gate.changed.wait(hold, [&gate] { return gate.reached; });
+}
+
+// The ASC header's date and the trigger block's, as written.
+QList<QDateTime> ascHeaderTimes(const QList<QByteArray> &text)
+{
+    const QLocale english(QLocale::English);
+    const QString format = QStringLiteral("ddd MMM dd h:m:s AP yyyy");
+    QList<QDateTime> times;
+    for (const QByteArray &line : text) {
+        for (const char *key : {"date ", "Begin Triggerblock "}) {
+            if (line.startsWith(key))
+                times << english.toDateTime(QString::fromLatin1(line.mid(int(qstrlen(key)))).trimmed(), format);
+        }
+    }
+    return times;
+}
+
 double processCpuSeconds()
 {
     timespec t{};
@@ -104,6 +149,10 @@ private Q_SLOTS:
     void stopWritesWhatIsQueued();
     void endedRecordingFinishesAfterTheNextBegins_data();
     void endedRecordingFinishesAfterTheNextBegins();
+    void headerKeepsTheStartTime_data();
+    void headerKeepsTheStartTime();
+    void dropsCountAgainstTheirOwnRecording();
+    void cancelCountsTheFrameHeld();
     void csvPartsReadBack();
     void appendedRecordingsReadBack_data();
     void appendedRecordingsReadBack();
@@ -231,20 +280,195 @@ void tst_CanRealTimeSaveThread::endedRecordingFinishesAfterTheNextBegins()
     const QVector<quint32> written = countsOfCanFile(pipe.readToEnd(kWaitMs), &error);
     QCOMPARE(error, QString());
     QVERIFY(countsRunOn(written, 0));
-    const QList<CanRealTimeSaveThread::Cancelled> leftOut = thread.takeCancelled();
+    const QList<CanRealTimeSaveThread::Loss> losses = thread.takeLosses();
     if (cancel) {
-        QCOMPARE(leftOut.size(), 1);
-        QCOMPARE(leftOut.first().fileName, slow);
-        QVERIFY(leftOut.first().notWritten > 0);
-        QCOMPARE(written.size() + leftOut.first().notWritten, qint64(kQueued));
+        QCOMPARE(losses.size(), 1);
+        QCOMPARE(losses.first().fileName, slow);
+        QCOMPARE(losses.first().kind, CanRealTimeSaveThread::Loss::Whole);
+        QVERIFY(losses.first().frames > 0);
+        QCOMPARE(written.size() + losses.first().frames, qint64(kQueued));
     } else {
-        QVERIFY(leftOut.isEmpty());
+        QVERIFY(losses.isEmpty());
         QCOMPARE(written.size(), kQueued);
     }
     const QVector<quint32> after = countsOfCanFile(readAll(next), &error);
     QCOMPARE(error, QString());
     QCOMPARE(after.size(), 10);
     QVERIFY(countsRunOn(after, kQueued));
+    QCOMPARE(buffer.countRt(), 0);
+}
+
+void tst_CanRealTimeSaveThread::headerKeepsTheStartTime_data()
+{
+    QTest::addColumn<bool>("waits");
+    QTest::newRow("did not wait") << false;
+    QTest::newRow("waited for the one before") << true;
+}
+
+// An ASC recording is dated when it began taking frames, also when it
+// opens its file only seconds later, once the recording before it (into a
+// pipe nobody reads for now) is written: the header's time plus a row's
+// time is when the frame came.
+void tst_CanRealTimeSaveThread::headerKeepsTheStartTime()
+{
+    QFETCH(bool, waits);
+    const QString tag = QLatin1String(waits ? "waited" : "at-once");
+    const QString slow = dir.filePath(QStringLiteral("before-%1.can").arg(tag));
+    const QString path = dir.filePath(QStringLiteral("begun-%1.asc").arg(tag));
+    UlBuffer &buffer = UlBuffer::instance(kChannel);
+    std::unique_ptr<PipeReader> pipe;
+    CanRealTimeSaveThread thread(kChannel);
+    const auto drain = qScopeGuard([&pipe] {
+        if (pipe)
+            pipe->setPace(PipeReader::Full);
+    });
+    if (waits) {
+        pipe = std::make_unique<PipeReader>(slow);
+        QVERIFY(pipe->isOpen());
+        thread.startRecording(slow);
+        addCountingFrames(buffer, 0, 20000);  // far more than the pipe holds
+        QTRY_VERIFY_WITH_TIMEOUT(thread.rowsWritten() > 0, kWaitMs);
+    }
+    QDateTime before = QDateTime::currentDateTime();
+    before.setTime(QTime(before.time().hour(), before.time().minute(), before.time().second()));
+    thread.startRecording(path);
+    const QDateTime after = QDateTime::currentDateTime();
+    addCountingFrames(buffer, 20000, 10);
+    thread.stopRecording();
+    if (waits) {
+        // Two seconds on, the file is not even open.
+        QTest::qWait(2000);
+        QVERIFY(thread.isFinishing());
+        QVERIFY(!QFile::exists(path));
+        pipe->setPace(PipeReader::Full);
+    }
+    QVERIFY(thread.wait(kWaitMs));
+
+    const QList<QByteArray> text = lines(path);
+    QCOMPARE(text.size(), 4 + 10 + 1);
+    const QList<QDateTime> times = ascHeaderTimes(text);
+    QCOMPARE(times.size(), 2);
+    for (const QDateTime &begun : times) {
+        QVERIFY2(begun.isValid(), text.first().constData());
+        QVERIFY2(begun >= before && begun <= after,
+                 qPrintable(QStringLiteral("%1 for a recording begun between %2 and %3")
+                                    .arg(begun.toString(Qt::ISODate), before.toString(Qt::ISODate),
+                                         after.toString(Qt::ISODateWithMs))));
+    }
+}
+
+// The recording into a pipe that nobody reads has ended; the next one goes
+// into a file. The queue reaches its bound while the first waits and drops
+// the oldest frames: they are the first recording's, and so is the loss,
+// told while it finishes, whose count with the frames in its file makes
+// all that was queued for it. The next recording loses nothing and is
+// never named.
+void tst_CanRealTimeSaveThread::dropsCountAgainstTheirOwnRecording()
+{
+    const QString slow = dir.filePath(QStringLiteral("lagging.can"));
+    const QString next = dir.filePath(QStringLiteral("following.can"));
+    PipeReader pipe(slow);
+    QVERIFY(pipe.isOpen());
+    UlBuffer &buffer = UlBuffer::instance(kChannel);
+    const qint64 droppedBefore = buffer.droppedRtSave();
+    CanRealTimeSaveThread thread(kChannel);
+    // A check that fails lets the writer finish before it is waited for.
+    const auto drain = qScopeGuard([&pipe] { pipe.setPace(PipeReader::Full); });
+    constexpr int kFirst = 5000;  // some 3,400 fit the pipe and the file's buffer
+    thread.startRecording(slow);
+    addCountingFrames(buffer, 0, kFirst);
+    // More than the pipe holds (64 KiB): it cannot end before the pipe is read.
+    QTRY_VERIFY_WITH_TIMEOUT(thread.rowsWritten() > 65536 / 24, kWaitMs);
+    thread.startRecording(next);
+    addCountingFrames(buffer, kFirst, UlBuffer::QueueBound);
+    QVERIFY(buffer.droppedRtSave() > droppedBefore);
+    QCOMPARE(thread.lastRecordingLoss(), qint64(0));
+    const QList<CanRealTimeSaveThread::Loss> told = thread.takeLosses();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().fileName, slow);
+    QCOMPARE(told.first().kind, CanRealTimeSaveThread::Loss::Finishing);
+    QCOMPARE(told.first().frames, buffer.droppedRtSave() - droppedBefore);
+    QVERIFY(thread.takeLosses().isEmpty());
+
+    thread.stopRecording();
+    pipe.setPace(PipeReader::Full);
+    QVERIFY(thread.wait(kWaitMs));
+    QString error;
+    const QVector<quint32> written = countsOfCanFile(pipe.readToEnd(kWaitMs), &error);
+    QCOMPARE(error, QString());
+    QVERIFY(countsRunOn(written, 0));
+    QCOMPARE(written.size() + told.first().frames, qint64(kFirst));
+    // Told whole already.
+    QVERIFY(thread.takeLosses().isEmpty());
+    const QVector<quint32> after = countsOfCanFile(readAll(next), &error);
+    QCOMPARE(error, QString());
+    QCOMPARE(after.size(), UlBuffer::QueueBound);
+    QVERIFY(countsRunOn(after, kFirst));
+    QCOMPARE(thread.lastRecordingLoss(), qint64(0));
+}
+
+// The writer takes the next recording's first frame to see that the one
+// before has ended, and then waits for the slow medium to take that one's
+// last bytes. Cancel comes now: the frames remaining and the frames left
+// out count the frame held too, so that the cancelled recording's count
+// is all that was queued for it.
+void tst_CanRealTimeSaveThread::cancelCountsTheFrameHeld()
+{
+    const QString slow = dir.filePath(QStringLiteral("closing.can"));
+    const QString next = dir.filePath(QStringLiteral("cancelled.can"));
+    PipeReader pipe(slow);
+    QVERIFY(pipe.isOpen());
+    // The pipe is full before the writer opens it.
+    qint64 filled = 0;
+    {
+        const int filler = ::open(QFile::encodeName(slow).constData(), O_WRONLY | O_NONBLOCK);
+        QVERIFY(filler >= 0);
+        const QByteArray chunk(4096, 'f');
+        for (ssize_t n = 0; (n = ::write(filler, chunk.constData(), size_t(chunk.size()))) > 0;)
+            filled += n;
+        ::close(filler);
+    }
+    QVERIFY(filled > 0);
+    UlBuffer &buffer = UlBuffer::instance(kChannel);
+    CanRealTimeSaveThread thread(kChannel);
+    SeamGate gate;
+    openGate = &gate;
+    CanRealTimeSaveThread::setOpenSeam(&holdAtOpen);
+    // A check that fails lets the writer go before it is waited for.
+    const auto release = qScopeGuard([&] {
+        openTheGate(gate);
+        pipe.setPace(PipeReader::Full);
+        thread.wait();
+        CanRealTimeSaveThread::setOpenSeam(nullptr);
+        openGate = nullptr;
+    });
+    thread.startRecording(slow);
+    waitAtTheGate(gate);
+    // All of it fits the file's buffer: written when the file closes.
+    constexpr int kFirst = 500;
+    addCountingFrames(buffer, 0, kFirst);
+    thread.startRecording(next);
+    addCountingFrames(buffer, kFirst, 10);
+    thread.stopRecording();
+    openTheGate(gate);
+    QTRY_COMPARE_WITH_TIMEOUT(buffer.countRt(), 9, kWaitMs);
+    QVERIFY(thread.isFinishing());
+    QCOMPARE(thread.framesToFinish(), qint64(10));
+    thread.cancelFinishing();
+    pipe.setPace(PipeReader::Full);
+    QVERIFY(thread.wait(kWaitMs));
+
+    const QList<CanRealTimeSaveThread::Loss> losses = thread.takeLosses();
+    QCOMPARE(losses.size(), 1);
+    QCOMPARE(losses.first().fileName, next);
+    QCOMPARE(losses.first().frames, qint64(10));
+    QCOMPARE(losses.first().kind, CanRealTimeSaveThread::Loss::Whole);
+    QVERIFY(!QFile::exists(next));
+    QString error;
+    const QVector<quint32> written = countsOfCanFile(pipe.readToEnd(kWaitMs).mid(int(filled)), &error);
+    QCOMPARE(error, QString());
+    QCOMPARE(written.size(), kFirst);
+    QVERIFY(countsRunOn(written, 0));
     QCOMPARE(buffer.countRt(), 0);
 }
 

@@ -47,6 +47,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSignalSpy>
@@ -253,6 +254,7 @@ private Q_SLOTS:
     void realTimeFileLimitWarnsAndReceives();
     void realTimeSwitchLosesNoFrame();
     void realTimeDropsAreReported();
+    void realTimeDropsNameTheirRecording();
     void slowMediumEnding_data();
     void slowMediumEnding();
     void dbcAndChargingWindows();
@@ -887,13 +889,74 @@ void tst_UiMdiChildCanGen::realTimeDropsAreReported()
     QCOMPARE(window.realTimeSaveThread()->rowsWritten(), kept);
     QCOMPARE(received, 20 + 24 * kept);
     QVERIFY(label->isVisible());
+    // Written to its end: the whole loss, which with the frames in the
+    // file makes all that was offered.
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, kWaitMs);
+    QCOMPARE(boxes.last().text, QStringLiteral("%1 frames were not written to %2.").arg(droppedInAll).arg(path));
 
     answer = dir.filePath(QStringLiteral("next.can"));
     action(window, "rtSaveAct")->trigger();
     QVERIFY(!label->isVisible());
     action(window, "stopRtSaveAct")->trigger();
-    QCOMPARE(boxes.size(), 1);
+    QTest::qWait(2 * UiMdiChildCanGen::CounterCycle);
+    QCOMPARE(boxes.size(), 2);
     std::signal(SIGPIPE, brokenPipe);
+}
+
+// A recording into a pipe that nobody reads for now has ended and waits to
+// be written; the next goes into a file. The queue's bound drops the
+// oldest frames, the first recording's: the window names that file with
+// its count, and the new recording, which lost nothing, shows no loss.
+void tst_UiMdiChildCanGen::realTimeDropsNameTheirRecording()
+{
+    const QString slow = dir.filePath(QStringLiteral("waiting.can"));
+    const QString next = dir.filePath(QStringLiteral("going-on.can"));
+    QFile::remove(next);
+    PipeReader pipe(slow);
+    QVERIFY(pipe.isOpen());
+    UiMdiChildCanGen window(nullptr, 0);
+    // A check that fails lets the writer finish before the window goes.
+    const auto drain = qScopeGuard([&pipe] { pipe.setPace(PipeReader::Full); });
+    window.show();
+    auto *label = window.findChild<QLabel *>(QStringLiteral("rtDropsLabel"));
+    QVERIFY(label);
+    CanRealTimeSaveThread *writer = window.realTimeSaveThread();
+    UlBuffer &buffer = UlBuffer::instance(0);
+    const qint64 droppedBefore = buffer.droppedRtSave();
+    answer = slow;
+    action(window, "rtSaveAct")->trigger();
+    constexpr int kFirst = 5000;  // some 3,400 fit the pipe and the file's buffer
+    addCountingFrames(buffer, 0, kFirst);
+    // More than the pipe holds (64 KiB): it cannot end before the pipe is read.
+    QTRY_VERIFY_WITH_TIMEOUT(writer->rowsWritten() > 65536 / 24, kWaitMs);
+    answer = next;
+    action(window, "rtSaveAct")->trigger();
+    addCountingFrames(buffer, kFirst, UlBuffer::QueueBound);
+    const qint64 dropped = buffer.droppedRtSave() - droppedBefore;
+    QVERIFY(dropped > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, kWaitMs);
+    QCOMPARE(boxes.first().title, QStringLiteral("Warning"));
+    QCOMPARE(boxes.first().text,
+             QStringLiteral("Saving in real time cannot keep up with the bus: %1 frames were not written to %2.")
+                     .arg(dropped)
+                     .arg(slow));
+    QVERIFY(!label->isVisible());
+
+    action(window, "stopRtSaveAct")->trigger();
+    pipe.setPace(PipeReader::Full);
+    QVERIFY(writer->wait(kWaitMs));
+    QString error;
+    const QVector<quint32> written = countsOfCanFile(pipe.readToEnd(kWaitMs), &error);
+    QCOMPARE(error, QString());
+    QVERIFY(countsRunOn(written, 0));
+    QCOMPARE(written.size() + dropped, qint64(kFirst));
+    const QVector<quint32> after = countsOfCanFile(readAll(next), &error);
+    QCOMPARE(error, QString());
+    QCOMPARE(after.size(), UlBuffer::QueueBound);
+    QVERIFY(countsRunOn(after, kFirst));
+    QTest::qWait(2 * UiMdiChildCanGen::CounterCycle);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(!label->isVisible());
 }
 
 void tst_UiMdiChildCanGen::slowMediumEnding_data()

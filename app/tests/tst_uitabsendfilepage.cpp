@@ -50,7 +50,7 @@ QByteArray bytesOf(const VCI_CAN_OBJ &f)
 QString writeAsc(const QString &path, int frames, int gapMs)
 {
     RecordFileWriter writer(RecordFileWriter::AscFormat, 2, 0);
-    if (!writer.open(path, true) || !writer.writeHeader())
+    if (!writer.open(path, true) || !writer.writeHeader(QDateTime::currentDateTime()))
         return QString();
     for (int i = 0; i < frames; ++i) {
         const CanObj f = TestFrames::frame(0x100 + uint32_t(i), QByteArray(1, char(i)));
@@ -397,7 +397,7 @@ void tst_UiTabSendFilePage::csvReplaysRecordedIds()
     const QString path = files.filePath(QStringLiteral("ids%1%2.csv").arg(idFormat).arg(timeMode));
     RecordFileWriter writer(RecordFileWriter::CsvFormat, timeMode, idFormat);
     QVERIFY(writer.open(path, true));
-    QVERIFY(writer.writeHeader());
+    QVERIFY(writer.writeHeader(QDateTime::currentDateTime()));
     for (int i = 0; i < recorded.size(); ++i) {
         CanObj f = recorded[i];
         f.DeviceTime = 10 * uint32_t(i + 1);  // 1 ms apart

@@ -38,7 +38,7 @@ private Q_SLOTS:
     void queuesDropOldestAtBound_data();
     void queuesDropOldestAtBound();
     void realTimeSaveQueue();
-    void waitingTakeWakesOnFrame();
+    void waitWakesOnFrame();
     void resetRacesRealTimeSaveReader();
     void snapshotStaysAsTaken();
     void ringSpanCountsFramesLeavingFront();
@@ -552,12 +552,11 @@ void tst_UlBuffer::realTimeSaveQueue()
     QVERIFY(buffer.getRtSaveFrame(8).isEmpty());
 }
 
-void tst_UlBuffer::waitingTakeWakesOnFrame()
+void tst_UlBuffer::waitWakesOnFrame()
 {
     UlBuffer &buffer = UlBuffer::instance(1);
     UlGlobalSet::instance().channel[1].realTimeSave = true;
-    UlCanObj taken;
-    QVERIFY(!buffer.waitRtSaveFrame(taken, 20));  // empty: times out
+    QVERIFY(!buffer.waitRtSaveQueued(20));  // empty: times out
 
     // The waiting reader gets a frame stored while it waits, long before
     // its time-out.
@@ -567,9 +566,11 @@ void tst_UlBuffer::waitingTakeWakesOnFrame()
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         add(buffer, frame(0x77));
     });
-    const bool got = buffer.waitRtSaveFrame(taken, 60000);
+    const bool got = buffer.waitRtSaveQueued(60000);
     writer.join();
     QVERIFY(got);
+    UlCanObj taken;
+    QVERIFY(buffer.takeRtSaveFrame(taken));
     QCOMPARE(taken.obj.ID, 0x77u);
     // Not woken, the reader sleeps out its minute.
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
@@ -776,11 +777,13 @@ void tst_UlBuffer::realTimeSaveSerialsAndEndedRecordings()
 
     buffer.reset();
     QCOMPARE(buffer.countRt(), 4);
-    QCOMPARE(buffer.dropRtSaveFramesBefore(first + 3), qint64(2));
+    qint64 from = -1;
+    QCOMPARE(buffer.dropRtSaveFramesBefore(first + 3, &from), qint64(2));
+    QCOMPARE(from, first + 1);
     QVERIFY(buffer.takeRtSaveFrame(taken, &serial));
     QCOMPARE(serial, first + 3);
     QCOMPARE(taken.obj.ID, 4u);
-    QVERIFY(buffer.waitRtSaveFrame(taken, 10, &serial));
+    QVERIFY(buffer.takeRtSaveFrame(taken, &serial));
     QCOMPARE(serial, first + 4);
     QCOMPARE(buffer.firstRtSaveSerial(), end);
     buffer.addRtSaveFrame(UlCanObj());
@@ -795,7 +798,9 @@ void tst_UlBuffer::realTimeSaveSerialsAndEndedRecordings()
 
     buffer.setRtSave(true);
     add(buffer, frame(7));
-    buffer.abandonRtSave();
+    qint64 emptiedFrom = -1;
+    QCOMPARE(buffer.abandonRtSave(&emptiedFrom), qint64(UlBuffer::QueueBound));
+    QCOMPARE(emptiedFrom, before + 4);
     QVERIFY(!UlGlobalSet::instance().channel[2].realTimeSave);
     QCOMPARE(buffer.countRt(), 0);
     add(buffer, frame(8));
