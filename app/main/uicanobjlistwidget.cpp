@@ -220,7 +220,32 @@ void UiCanObjListWidget::keepSelectedFrames(int dropped)
     if (current.isValid() && current.row() >= dropped)
         moved = frameModel->index(current.row() - dropped, current.column());
     selectionModel()->setCurrentIndex(moved, QItemSelectionModel::NoUpdate);
-    selectionModel()->select(kept, QItemSelectionModel::ClearAndSelect);
+
+    // The selection model keeps the range of the last gesture apart from
+    // what was selected before it (Ctrl), and the next Shift range replaces
+    // only that range: the rows from the anchor frame to the current one.
+    // Selecting it last (even when empty) puts the rest before it.
+    QItemSelection extendable;
+    QItemSelection rest = kept;
+    const int n = frameModel->rowCount();
+    if (anchorSequence && n > 0) {
+        const int anchorRow = int(qBound<qint64>(0, frameModel->rowOfSequence(*anchorSequence), n - 1));
+        const int currentRow = moved.isValid() ? moved.row() : 0;
+        const QItemSelectionRange span(
+                frameModel->index(qMin(anchorRow, currentRow), 0),
+                frameModel->index(qMax(anchorRow, currentRow), UiCanObjListModel::ColumnCount - 1));
+        rest.clear();
+        for (const QItemSelectionRange &range : kept) {
+            if (!range.intersects(span)) {
+                rest.append(range);
+                continue;
+            }
+            extendable.append(range.intersected(span));
+            QItemSelection::split(range, span, &rest);
+        }
+    }
+    selectionModel()->select(rest, QItemSelectionModel::ClearAndSelect);
+    selectionModel()->select(extendable, QItemSelectionModel::Select);
 }
 
 void UiCanObjListWidget::resetContents()

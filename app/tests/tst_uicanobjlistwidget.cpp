@@ -160,6 +160,8 @@ private Q_SLOTS:
     void shiftRangeKeepsItsAnchorFrame();
     void shiftRangeWithoutDrops_data();
     void shiftRangeWithoutDrops();
+    void shiftRangeKeepsCtrlPicks_data();
+    void shiftRangeKeepsCtrlPicks();
 
 private:
     struct List {
@@ -1104,6 +1106,64 @@ void tst_UiCanObjListWidget::shiftRangeWithoutDrops()
         else
             QCOMPARE(l.number(row), first + row);
     }
+}
+
+void tst_UiCanObjListWidget::shiftRangeKeepsCtrlPicks_data()
+{
+    QTest::addColumn<bool>("manual");
+    // On the full ring of frames 0..kRing-1, by frame number: "click N",
+    // "ctrl N", "shift N" (clicks), "down N", "up N" (N presses with Shift),
+    // "tick N" (N frames fed, then a refresh).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("selected");  // frames selected after
+    QTest::newRow("ctrl, then shift, no tick")
+            << true << QStringList{"click 105", "ctrl 110", "shift 113"} << "105,110-113";
+    QTest::newRow("ctrl, then shift") << true << QStringList{"click 105", "ctrl 110", "tick 30", "shift 113"}
+                                      << "105,110-113";
+    QTest::newRow("ctrl, then shift, auto")
+            << false << QStringList{"click 185", "ctrl 190", "tick 10", "shift 193"} << "185,190-193";
+    QTest::newRow("ctrl, then keys") << true << QStringList{"click 105", "ctrl 110", "tick 30", "down 3"}
+                                     << "105,110-113";
+    // The range after the tick replaces the one before it.
+    QTest::newRow("range turns") << true << QStringList{"click 110", "down 3", "tick 30", "up 5"} << "108-110";
+    QTest::newRow("ctrl, range turns")
+            << true << QStringList{"click 105", "ctrl 110", "down 2", "tick 30", "up 4"} << "105,108-110";
+    QTest::newRow("ctrl takes one out") << true
+                                        << QStringList{"click 105", "shift 110", "ctrl 107", "tick 30", "shift 112"}
+                                        << "105-112";
+}
+
+// Frames picked with Ctrl before a Shift range stay selected when a tick
+// that drops older frames comes between.
+void tst_UiCanObjListWidget::shiftRangeKeepsCtrlPicks()
+{
+    QFETCH(bool, manual);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, selected);
+    fillRing();
+    List l;
+    l.list.updateList();
+    if (manual) {
+        l.list.onManualScroll();
+        l.list.scrollTo(l.list.model()->index(110, 0), QAbstractItemView::PositionAtCenter);
+    }
+    for (const QString &step : steps) {
+        const QString what = step.section(QLatin1Char(' '), 0, 0);
+        const int n = step.section(QLatin1Char(' '), 1).toInt();
+        if (what == QLatin1String("tick")) {
+            feed(n);
+            l.list.updateList();
+        } else if (what == QLatin1String("down") || what == QLatin1String("up")) {
+            for (int i = 0; i < n; ++i)
+                QTest::keyClick(&l.list, what == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down, Qt::ShiftModifier);
+        } else {
+            QVERIFY(l.inView(l.rowOf(n)));
+            l.click(l.rowOf(n), what == QLatin1String("ctrl")    ? Qt::ControlModifier
+                                : what == QLatin1String("shift") ? Qt::ShiftModifier
+                                                                 : Qt::NoModifier);
+        }
+    }
+    QCOMPARE(runs(l.selectedNumbers()), selected);
 }
 
 MEROVAST_GUI_TEST_MAIN(tst_UiCanObjListWidget)
