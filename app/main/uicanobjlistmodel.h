@@ -71,6 +71,13 @@ public:
     // The widest texts a column's cells show in the catalogue in force.
     QStringList widestTexts(int column) const;
 
+    // A number that stays with a row's frame while older frames leave the
+    // ring: its sequence number (UlBuffer::RingSpan), or the row itself in
+    // watch mode. rowOfSequence is the row that shows that frame now: below
+    // 0 once it left the front of the ring.
+    qint64 sequenceOfRow(int row) const { return watch ? row : firstSequence + row; }
+    qint64 rowOfSequence(qint64 sequence) const { return watch ? sequence : sequence - firstSequence; }
+
     // The record a row shows: from the last refresh when the row was shown,
     // else read now. Empty strings for a row outside the list.
     CanObjStr frame(int row) const;

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 namespace {
@@ -65,6 +66,7 @@ UiCanObjListWidget::UiCanObjListWidget(QWidget *parent, int channel)
     contextMenu->addAction(nameAct);
     retranslate();
 
+    connect(frameModel, &QAbstractItemModel::modelReset, this, [this] { anchorSequence.reset(); });
     connect(&refreshTimer, &QTimer::timeout, this, &UiCanObjListWidget::updateList);
     connect(this, &UiCanObjListWidget::idFormatChangedSignal, this, &UiCanObjListWidget::onIdFormatChanged);
     connect(this, &UiCanObjListWidget::digitalTypeChangedSignal, this, &UiCanObjListWidget::onDigitalTypeChanged);
@@ -121,7 +123,55 @@ void UiCanObjListWidget::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    anchorAtCurrent();
     QTableView::keyPressEvent(event);
+}
+
+void UiCanObjListWidget::mousePressEvent(QMouseEvent *event)
+{
+    // A press on no row drops Qt's start too: its next range starts from
+    // the current item.
+    if (indexAt(event->pos()).isValid())
+        anchorAtCurrent();
+    else
+        anchorSequence.reset();
+    QTableView::mousePressEvent(event);
+}
+
+void UiCanObjListWidget::anchorAtCurrent()
+{
+    const QModelIndex current = currentIndex();
+    if (!anchorSequence && current.isValid())
+        anchorSequence = frameModel->sequenceOfRow(current.row());
+}
+
+void UiCanObjListWidget::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    // QAbstractItemView passes QRect(start, end), not normalised. Without
+    // Current the gesture sets a new anchor at start; with Current start is
+    // Qt's own anchor: a row, or the press point in content coordinates.
+    QPoint start = rect.topLeft();
+    if (!command.testFlag(QItemSelectionModel::Current)) {
+        const int row = rowAt(start.y());
+        if (row >= 0)
+            anchorSequence = frameModel->sequenceOfRow(row);
+        else
+            anchorSequence.reset();
+    } else if (anchorSequence || state() != DragSelectingState) {
+        // Nothing chosen to start from: the frame reached alone (Qt would
+        // start from the top row in view). A drag from below the last row
+        // keeps Qt's press point, as before.
+        const int reached = rowAt(rect.bottom());
+        if (!anchorSequence && reached >= 0)
+            anchorSequence = frameModel->sequenceOfRow(reached);
+        const int n = frameModel->rowCount();
+        if (anchorSequence && n > 0) {
+            // An anchor frame that left the ring: the oldest frame held.
+            const int row = int(qBound<qint64>(0, frameModel->rowOfSequence(*anchorSequence), n - 1));
+            start.setY(rowViewportPosition(row) + rowHeight(row) / 2);
+        }
+    }
+    QTableView::setSelection(QRect(start, rect.bottomRight()), command);
 }
 
 int UiCanObjListWidget::visibleRowCount() const
@@ -170,7 +220,32 @@ void UiCanObjListWidget::keepSelectedFrames(int dropped)
     if (current.isValid() && current.row() >= dropped)
         moved = frameModel->index(current.row() - dropped, current.column());
     selectionModel()->setCurrentIndex(moved, QItemSelectionModel::NoUpdate);
-    selectionModel()->select(kept, QItemSelectionModel::ClearAndSelect);
+
+    // The selection model keeps the range of the last gesture apart from
+    // what was selected before it (Ctrl), and the next Shift range replaces
+    // only that range: the rows from the anchor frame to the current one.
+    // Selecting it last (even when empty) puts the rest before it.
+    QItemSelection extendable;
+    QItemSelection rest = kept;
+    const int n = frameModel->rowCount();
+    if (anchorSequence && n > 0) {
+        const int anchorRow = int(qBound<qint64>(0, frameModel->rowOfSequence(*anchorSequence), n - 1));
+        const int currentRow = moved.isValid() ? moved.row() : 0;
+        const QItemSelectionRange span(
+                frameModel->index(qMin(anchorRow, currentRow), 0),
+                frameModel->index(qMax(anchorRow, currentRow), UiCanObjListModel::ColumnCount - 1));
+        rest.clear();
+        for (const QItemSelectionRange &range : kept) {
+            if (!range.intersects(span)) {
+                rest.append(range);
+                continue;
+            }
+            extendable.append(range.intersected(span));
+            QItemSelection::split(range, span, &rest);
+        }
+    }
+    selectionModel()->select(rest, QItemSelectionModel::ClearAndSelect);
+    selectionModel()->select(extendable, QItemSelectionModel::Select);
 }
 
 void UiCanObjListWidget::resetContents()
@@ -229,6 +304,8 @@ void UiCanObjListWidget::scrollToLine(int line)
     const QModelIndex target = frameModel->index(line, 0);
     clearSelection();
     selectRow(line);
+    // selectRow leaves Qt's range start where the last gesture put it.
+    anchorSequence = frameModel->sequenceOfRow(line);
     scrollTo(target, QAbstractItemView::PositionAtBottom);
 }
 

@@ -80,6 +80,11 @@ protected:
     void changeEvent(QEvent *event) override;
     // Home and End go to the first and the last frame.
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    // Every selecting gesture of the view ends here. One that extends a
+    // range (Shift, a drag) runs from the anchor frame, wherever dropped
+    // frames moved it.
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
 
 private:
     void retranslate();
@@ -88,6 +93,8 @@ private:
     // Moves the selection and the current row up with their frames after
     // dropped frames left the front of the ring.
     void keepSelectedFrames(int dropped);
+    // With no anchor a range starts from the current frame, as Qt's does.
+    void anchorAtCurrent();
     // The right-clicked frame while its menu is open, else the current row's.
     std::optional<CanObjStr> actionFrame() const;
     BaseSendParam buildSendParam(const CanObjStr &frame) const;
@@ -104,4 +111,8 @@ private:
     QAction *listAct;
     QAction *nameAct;
     std::optional<CanObjStr> contextFrame;
+    // Frame a range starts from, as UiCanObjListModel::sequenceOfRow numbers
+    // it. Qt keeps its own start as a row, which shows a newer frame once
+    // older ones left a full ring. Empty: nothing chosen in this list.
+    std::optional<qint64> anchorSequence;
 };

@@ -79,6 +79,30 @@ void fillRing(std::initializer_list<int> matches = {})
         feed(1, std::find(matches.begin(), matches.end(), i) != matches.end() ? 0x682 : 0x100);
 }
 
+// The numbers from..to (either way round), lowest first.
+QList<int> frameRange(int from, int to)
+{
+    QList<int> numbers;
+    for (int n = qMin(from, to); n <= qMax(from, to); ++n)
+        numbers << n;
+    return numbers;
+}
+
+// Sorted numbers as runs, "3-5,9", so that a failure shows what was selected.
+QString runs(const QList<int> &numbers)
+{
+    QStringList parts;
+    for (int i = 0; i < numbers.size();) {
+        int j = i;
+        while (j + 1 < numbers.size() && numbers.at(j + 1) == numbers.at(j) + 1)
+            ++j;
+        parts << (i == j ? QString::number(numbers.at(i))
+                         : QStringLiteral("%1-%2").arg(numbers.at(i)).arg(numbers.at(j)));
+        i = j + 1;
+    }
+    return parts.join(QLatin1Char(','));
+}
+
 // Runs action on the next popup menu once it shows, then closes the menu.
 void onNextPopup(std::function<void(QMenu *)> action)
 {
@@ -132,6 +156,12 @@ private Q_SLOTS:
     void findContinuesFromItsFrame();
     void autoScrollGoesToNewestAtOnce_data();
     void autoScrollGoesToNewestAtOnce();
+    void shiftRangeKeepsItsAnchorFrame_data();
+    void shiftRangeKeepsItsAnchorFrame();
+    void shiftRangeWithoutDrops_data();
+    void shiftRangeWithoutDrops();
+    void shiftRangeKeepsCtrlPicks_data();
+    void shiftRangeKeepsCtrlPicks();
 
 private:
     struct List {
@@ -173,6 +203,20 @@ private:
             return current.isValid() ? number(current.row()) : -1;
         }
         bool inView(int row) const { return firstVisible() <= row && row <= lastVisible(); }
+        // Row that shows frame number now (see feed); negative once it left.
+        int rowOf(int number) const { return number - this->number(0); }
+        void click(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+        {
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, rowPoint(row));
+        }
+        // QTest moves the mouse without its buttons: a drag is sent by hand.
+        void dragTo(int row)
+        {
+            const QPoint pos = rowPoint(row);
+            QMouseEvent move(QEvent::MouseMove, pos, list.viewport()->mapToGlobal(pos), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list.viewport(), &move);
+        }
         // Rows in view show consecutive frames and their own row numbers.
         void checkView(int firstNumber) const
         {
@@ -873,6 +917,253 @@ void tst_UiCanObjListWidget::autoScrollGoesToNewestAtOnce()
     QVERIFY(l.list.followsNewest());
     QCOMPARE(l.lastVisible(), l.list.model()->rowCount() - 1);
     QCOMPARE(l.number(l.lastVisible()), numbered - 1);
+}
+
+void tst_UiCanObjListWidget::shiftRangeKeepsItsAnchorFrame_data()
+{
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<QString>("how");  // the first frame is chosen by "click", "goto" or "find"
+    QTest::addColumn<int>("chosen");   // frame (and row) chosen on the full ring of frames 0..kRing-1
+    QTest::addColumn<int>("fed");      // frames fed before each tick
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QString>("gesture");  // "shift+click", "drag" or a key pressed with Shift
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("from");  // frame the range starts from
+    QTest::addColumn<int>("to");    // frame clicked or reached; -1: a page away
+    // Manual scroll: the chosen frame stays where it is on screen.
+    QTest::newRow("click, manual") << true << "click" << 110 << 30 << 1 << "shift+click" << 0 << 110 << 115;
+    QTest::newRow("click above, manual") << true << "click" << 110 << 30 << 1 << "shift+click" << 0 << 110 << 104;
+    QTest::newRow("down, manual") << true << "click" << 110 << 30 << 1 << "down" << 5 << 110 << 115;
+    QTest::newRow("up, manual") << true << "click" << 110 << 30 << 1 << "up" << 3 << 110 << 107;
+    QTest::newRow("page down, manual") << true << "click" << 110 << 30 << 1 << "page down" << 1 << 110 << -1;
+    QTest::newRow("page up, manual") << true << "click" << 110 << 30 << 1 << "page up" << 1 << 110 << -1;
+    // In a table End goes to the last column of the row.
+    QTest::newRow("end, manual") << true << "click" << 110 << 30 << 1 << "end" << 1 << 110 << 110;
+    QTest::newRow("drag, manual") << true << "click" << 110 << 30 << 1 << "drag" << 0 << 110 << 115;
+    QTest::newRow("several ticks, manual") << true << "click" << 110 << 10 << 3 << "down" << 5 << 110 << 115;
+    QTest::newRow("go to line, manual") << true << "goto" << 120 << 30 << 1 << "down" << 3 << 120 << 123;
+    QTest::newRow("find, manual") << true << "find" << 120 << 30 << 1 << "down" << 3 << 120 << 123;
+    // The chosen frame left the ring: the range starts from the oldest one.
+    QTest::newRow("anchor left, manual") << true << "click" << 3 << 10 << 1 << "shift+click" << 0 << 10 << 15;
+    // Auto scroll: the list stays at the newest frame, the chosen one moves up.
+    QTest::newRow("click, auto") << false << "click" << 190 << 10 << 1 << "shift+click" << 0 << 190 << 195;
+    QTest::newRow("down, auto") << false << "click" << 190 << 10 << 1 << "down" << 5 << 190 << 195;
+    QTest::newRow("page up, auto") << false << "click" << 190 << 10 << 1 << "page up" << 1 << 190 << -1;
+    QTest::newRow("drag, auto") << false << "click" << 190 << 10 << 1 << "drag" << 0 << 190 << 195;
+    QTest::newRow("several ticks, auto") << false << "click" << 190 << 3 << 3 << "down" << 5 << 190 << 195;
+    QTest::newRow("go to line, auto") << false << "goto" << 120 << 30 << 1 << "down" << 3 << 120 << 123;
+    QTest::newRow("find, auto") << false << "find" << 120 << 30 << 1 << "down" << 3 << 120 << 123;
+    QTest::newRow("anchor left, auto") << false << "click" << 185 << 190 << 1 << "shift+click" << 0 << 190 << 380;
+}
+
+// A Shift range made after refresh ticks dropped older frames runs from
+// the frame chosen first, not from the row it stood in.
+void tst_UiCanObjListWidget::shiftRangeKeepsItsAnchorFrame()
+{
+    QFETCH(bool, manual);
+    QFETCH(QString, how);
+    QFETCH(int, chosen);
+    QFETCH(int, fed);
+    QFETCH(int, ticks);
+    QFETCH(QString, gesture);
+    QFETCH(int, presses);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    fillRing({chosen});
+    List l;
+    l.list.updateList();
+    if (manual) {
+        l.list.onManualScroll();
+        l.list.scrollTo(l.list.model()->index(chosen, 0), QAbstractItemView::PositionAtCenter);
+    }
+    const bool drag = gesture == QLatin1String("drag");
+    if (how == QLatin1String("click")) {
+        QVERIFY(l.inView(chosen));
+        if (drag) {
+            QTest::mousePress(l.list.viewport(), Qt::LeftButton, Qt::NoModifier, l.rowPoint(chosen));
+            l.dragTo(chosen + 2);
+            QCOMPARE(runs(l.selectedNumbers()), runs(frameRange(chosen, chosen + 2)));
+        } else {
+            l.click(chosen);
+        }
+    } else {
+        // A frame clicked before, so that the view has a start of its own.
+        l.click(l.firstVisible());
+        if (how == QLatin1String("goto")) {
+            onNextModal<UiGotoLineDlg>([chosen](UiGotoLineDlg *d) {
+                d->findChild<QSpinBox *>(QStringLiteral("spinBox"))->setValue(chosen + 1);
+                d->accept();
+            });
+            l.list.onGoto();
+        } else {
+            l.list.onFINDID(false, QStringLiteral("682"));
+        }
+    }
+    QCOMPARE(l.currentNumber(), drag ? chosen + 2 : chosen);
+
+    for (int i = 0; i < ticks; ++i) {
+        feed(fed);
+        l.list.updateList();
+    }
+    QCOMPARE(l.number(0), fed * ticks);
+
+    if (gesture == QLatin1String("shift+click")) {
+        QVERIFY(l.inView(l.rowOf(to)));
+        l.click(l.rowOf(to), Qt::ShiftModifier);
+    } else if (drag) {
+        QVERIFY(l.inView(l.rowOf(to)));
+        l.dragTo(l.rowOf(to));
+        QTest::mouseRelease(l.list.viewport(), Qt::LeftButton, Qt::NoModifier, l.rowPoint(l.rowOf(to)));
+    } else {
+        const Qt::Key key = gesture == QLatin1String("down")        ? Qt::Key_Down
+                            : gesture == QLatin1String("up")        ? Qt::Key_Up
+                            : gesture == QLatin1String("page down") ? Qt::Key_PageDown
+                            : gesture == QLatin1String("page up")   ? Qt::Key_PageUp
+                                                                    : Qt::Key_End;
+        for (int i = 0; i < presses; ++i)
+            QTest::keyClick(&l.list, key, Qt::ShiftModifier);
+    }
+    const int reached = l.currentNumber();
+    if (to >= 0)
+        QCOMPARE(reached, to);
+    else
+        QVERIFY2(qAbs(reached - from) >= l.list.visibleRowCount() / 2, qPrintable(QString::number(reached)));
+    QCOMPARE(runs(l.selectedNumbers()), runs(frameRange(from, reached)));
+}
+
+void tst_UiCanObjListWidget::shiftRangeWithoutDrops_data()
+{
+    QTest::addColumn<bool>("watch");
+    // "click N", "shift N" (Shift+click on row N), "shift+down", "outside"
+    // (a click below the last row), "clear" (the list emptied and fed anew).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("from");  // rows selected after
+    QTest::addColumn<int>("to");
+    QTest::newRow("ring") << false << QStringList{"click 2", "shift 6"} << 2 << 6;
+    QTest::newRow("watch list") << true << QStringList{"click 2", "shift 6"} << 2 << 6;
+    QTest::newRow("watch list, upwards") << true << QStringList{"click 6", "shift 1"} << 1 << 6;
+    // A click on no row drops the anchor: the current frame is the start.
+    QTest::newRow("click outside the rows")
+            << false << QStringList{"click 2", "shift 4", "outside", "shift 7"} << 4 << 7;
+    QTest::newRow("click outside the rows, then a key")
+            << false << QStringList{"click 2", "shift 4", "outside", "shift+down"} << 4 << 5;
+    // Nothing chosen: the clicked frame alone, not the top row in view.
+    QTest::newRow("nothing chosen") << false << QStringList{"shift 6"} << 6 << 6;
+    QTest::newRow("after clearing the list") << false << QStringList{"click 2", "clear", "shift 6"} << 6 << 6;
+}
+
+// Ranges where no frame drops: a list not full, and the watch list after
+// frames had dropped from the ring.
+void tst_UiCanObjListWidget::shiftRangeWithoutDrops()
+{
+    QFETCH(bool, watch);
+    QFETCH(QStringList, steps);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    buffer().setMaxCount(kRing);
+    List l;
+    int first = 0;  // number of the frame in row 0
+    if (watch) {
+        feed(kRing + 50);
+        l.list.updateList();
+        QCOMPARE(l.number(0), 50);
+        UlGlobalSet::instance().watch = true;
+        for (quint32 id = 0; id < 10; ++id)
+            feed(1, 0x300 + id);
+    } else {
+        feed(10);
+    }
+    l.list.updateList();
+    QCOMPARE(l.list.model()->rowCount(), 10);
+    QVERIFY(l.lastVisible() == 9 && l.list.rowAt(l.list.viewport()->height() - 1) < 0);
+    for (const QString &step : steps) {
+        const int row = step.section(QLatin1Char(' '), 1).toInt();
+        if (step.startsWith(QLatin1String("click"))) {
+            l.click(row);
+        } else if (step == QLatin1String("shift+down")) {
+            QTest::keyClick(&l.list, Qt::Key_Down, Qt::ShiftModifier);
+        } else if (step.startsWith(QLatin1String("shift"))) {
+            l.click(row, Qt::ShiftModifier);
+        } else if (step == QLatin1String("outside")) {
+            QTest::mouseClick(l.list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(l.rowPoint(0).x(), l.list.viewport()->height() - 2));
+            QCOMPARE(l.selectedNumbers(), QList<int>());
+        } else {
+            l.list.clearContents();
+            first = numbered;
+            feed(10);
+            l.list.updateList();
+        }
+    }
+    QList<int> rows;
+    for (const QModelIndex &index : l.list.selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    QCOMPARE(runs(rows), runs(frameRange(from, to)));
+    for (int row : rows) {
+        if (watch)
+            QCOMPARE(l.cell(row, UiCanObjListModel::IdColumn), QString::asprintf("0x%08X", 0x300 + row));
+        else
+            QCOMPARE(l.number(row), first + row);
+    }
+}
+
+void tst_UiCanObjListWidget::shiftRangeKeepsCtrlPicks_data()
+{
+    QTest::addColumn<bool>("manual");
+    // On the full ring of frames 0..kRing-1, by frame number: "click N",
+    // "ctrl N", "shift N" (clicks), "down N", "up N" (N presses with Shift),
+    // "tick N" (N frames fed, then a refresh).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("selected");  // frames selected after
+    QTest::newRow("ctrl, then shift, no tick")
+            << true << QStringList{"click 105", "ctrl 110", "shift 113"} << "105,110-113";
+    QTest::newRow("ctrl, then shift") << true << QStringList{"click 105", "ctrl 110", "tick 30", "shift 113"}
+                                      << "105,110-113";
+    QTest::newRow("ctrl, then shift, auto")
+            << false << QStringList{"click 185", "ctrl 190", "tick 10", "shift 193"} << "185,190-193";
+    QTest::newRow("ctrl, then keys") << true << QStringList{"click 105", "ctrl 110", "tick 30", "down 3"}
+                                     << "105,110-113";
+    // The range after the tick replaces the one before it.
+    QTest::newRow("range turns") << true << QStringList{"click 110", "down 3", "tick 30", "up 5"} << "108-110";
+    QTest::newRow("ctrl, range turns")
+            << true << QStringList{"click 105", "ctrl 110", "down 2", "tick 30", "up 4"} << "105,108-110";
+    QTest::newRow("ctrl takes one out") << true
+                                        << QStringList{"click 105", "shift 110", "ctrl 107", "tick 30", "shift 112"}
+                                        << "105-112";
+}
+
+// Frames picked with Ctrl before a Shift range stay selected when a tick
+// that drops older frames comes between.
+void tst_UiCanObjListWidget::shiftRangeKeepsCtrlPicks()
+{
+    QFETCH(bool, manual);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, selected);
+    fillRing();
+    List l;
+    l.list.updateList();
+    if (manual) {
+        l.list.onManualScroll();
+        l.list.scrollTo(l.list.model()->index(110, 0), QAbstractItemView::PositionAtCenter);
+    }
+    for (const QString &step : steps) {
+        const QString what = step.section(QLatin1Char(' '), 0, 0);
+        const int n = step.section(QLatin1Char(' '), 1).toInt();
+        if (what == QLatin1String("tick")) {
+            feed(n);
+            l.list.updateList();
+        } else if (what == QLatin1String("down") || what == QLatin1String("up")) {
+            for (int i = 0; i < n; ++i)
+                QTest::keyClick(&l.list, what == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down, Qt::ShiftModifier);
+        } else {
+            QVERIFY(l.inView(l.rowOf(n)));
+            l.click(l.rowOf(n), what == QLatin1String("ctrl")    ? Qt::ControlModifier
+                                : what == QLatin1String("shift") ? Qt::ShiftModifier
+                                                                 : Qt::NoModifier);
+        }
+    }
+    QCOMPARE(runs(l.selectedNumbers()), selected);
 }
 
 MEROVAST_GUI_TEST_MAIN(tst_UiCanObjListWidget)
