@@ -5,6 +5,7 @@
 // fail with the system's reason instead of ending the test.
 #include "brokenpipe.h"
 #include "dbccsvexport.h"
+#include "guitest.h"
 #include "tasklistfile.h"
 #include "testwait.h"
 #include "uifiledialog.h"
@@ -219,5 +220,5 @@ void tst_UiProgram::taskListSaveReplacesTheFifo()
     QCOMPARE(back.rows(), (QList<TaskRow>{row, row}));
 }
 
-QTEST_MAIN(tst_UiProgram)
+MEROVAST_GUI_TEST_MAIN(tst_UiProgram)
 #include "tst_uiprogram.moc"

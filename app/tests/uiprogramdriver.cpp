@@ -10,6 +10,7 @@
 #include "apphelpers.h"
 #include "canrealtimesavethread.h"
 #include "devcan.h"
+#include "guitest.h"
 #include "merovast.h"
 #include "testwait.h"
 #include "uidevpageusb.h"
@@ -70,9 +71,8 @@ bool waitFor(const std::function<bool()> &done)
     return QTest::qWaitFor(done, kWaitMs);
 }
 
-// 20 frames every 10 ms on channel 0's buffer (2,000 frames/s, as the
-// receive thread stores them) and 5 through the device on channel 1.
-void feed()
+// Twenty frames into channel 0's buffer, as its receive thread stores them.
+void feedChannel0()
 {
     VCI_CAN_OBJ frames[20] = {};
     for (VCI_CAN_OBJ &f : frames) {
@@ -82,6 +82,17 @@ void feed()
         ++fed;
     }
     UlBuffer::instance(0).addFrame(frames, 20, false);
+}
+
+// Every 10 ms: 2,000 frames/s on channel 0, 500 through the device on channel 1.
+void feed()
+{
+    feedChannel0();
+    VCI_CAN_OBJ frames[5] = {};
+    for (VCI_CAN_OBJ &f : frames) {
+        f.ID = 0x200;
+        f.DataLen = 1;
+    }
     const DevCan &device = DevCan::instance();
     VCISIM_InjectFrames(device.getDevType(), device.getDevIndex(), 1, frames, 5);
 }
@@ -99,6 +110,8 @@ void drive()
     const QString fifo = args.at(2);
     const QDir folder(args.at(3));
     const QString suffix = QFileInfo(fifo).suffix();
+    // As in every widget test (guitest.h): the offscreen screen is not a leak.
+    merovastOffscreenScreen = QGuiApplication::primaryScreen();
 
     UiMessage::setHandler([](const UiMessage::Box &box) {
         ++boxCount;
@@ -133,15 +146,13 @@ void drive()
         check(UlGlobalSet::instance().channel[0].realTimeSave, "channel 0 does not record");
         check(waitFor([] { return boxCount > 0; }), "no box");
         check(waitFor([&] { return !channels[0]->realTimeSaveThread()->isRunning(); }),
-              "the failed recording goes on");
+              "the failed recording's thread does not end");
         check(!UlGlobalSet::instance().channel[0].realTimeSave, "channel 0 still queues for the pipe");
     } else {
         // The display ring full: the save writes far more than a pipe holds.
-        feeder.stop();
         for (int i = 0; i < UlBuffer::DefaultMaxCount / 20; ++i)
-            feed();
+            feedChannel0();
         check(UlBuffer::instance(0).count() >= UlBuffer::DefaultMaxCount / 2, "the ring did not fill");
-        feeder.start(10);
         // Runs the save's modal box until the save has ended.
         action(channels[0], "saveAct")->trigger();
     }
