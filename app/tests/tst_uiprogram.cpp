@@ -8,7 +8,6 @@
 #include "guitest.h"
 #include "tasklistfile.h"
 #include "testwait.h"
-#include "uifiledialog.h"
 #include "uiidfiltersetting.h"
 #include "uimessage.h"
 #include "uinamesetting.h"
