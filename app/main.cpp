@@ -1,15 +1,6 @@
-#include "merovast.h"
-#include "uifont.h"
-
-#include <QApplication>
+#include "uiprogram.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QApplication app(argc, argv);
-    UiFont::chooseApplicationFont(app);
-    Merovast window;
-    window.show();
-    return app.exec();
+    return UiProgram::run(argc, argv);
 }

@@ -480,8 +480,13 @@ void DBCWidget::onToolButtonExport()
                              tr("Frame type"),   tr("Frame format"),
                              tr("Data lenght"),  tr("Data"),
                              tr("Comment")};
-    if (file.isEmpty() || !DBCCsvExport::append(file, titles, rows->exportRows(), nullptr)) {
+    if (file.isEmpty()) {
         UiMessage::critical(this, tr("Tips"), tr("Failed to open file"));
+        return;
+    }
+    QString error;
+    if (!DBCCsvExport::append(file, titles, rows->exportRows(), &error)) {
+        UiMessage::critical(this, tr("Tips"), tr("%1 %2,\n%3").arg(tr("Cannot write file"), file, error));
         return;
     }
     UiMessage::information(this, tr("Tips"), tr("Save successful"));

@@ -1118,6 +1118,16 @@
         <translation>保存成功</translation>
     </message>
     <message>
+        <source>%1 %2,
+%3</source>
+        <translation>%1 %2，
+%3</translation>
+    </message>
+    <message>
+        <source>Cannot write file</source>
+        <translation>无法写入文件</translation>
+    </message>
+    <message>
         <source>Open File</source>
         <translation>打开文件</translation>
     </message>

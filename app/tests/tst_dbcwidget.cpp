@@ -45,6 +45,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -1435,13 +1437,17 @@ void tst_DBCWidget::exportRows()
     exportButton->click();
     QCOMPARE(readAll(path), header + rows + rows);
 
-    // A cancelled dialog or a file that cannot be opened.
+    // A cancelled dialog, and a file that cannot be opened: its name and the
+    // system's reason.
     boxes.clear();
     UiFileDialog::setHandler([](const UiFileDialog::Request &) { return QString(); });
     exportButton->click();
     UiFileDialog::setHandler([&](const UiFileDialog::Request &) { return dir.filePath("no/such/folder.csv"); });
     exportButton->click();
-    QCOMPARE(boxTexts(), (QStringList{"Tips: Failed to open file", "Tips: Failed to open file"}));
+    QCOMPARE(boxTexts(), (QStringList{"Tips: Failed to open file",
+                                      QStringLiteral("Tips: Cannot write file %1,\n%2")
+                                              .arg(dir.filePath("no/such/folder.csv"),
+                                                   QString::fromLocal8Bit(std::strerror(ENOENT)))}));
     QCOMPARE(boxes.at(0).icon, QMessageBox::Critical);
 }
 
