@@ -1,5 +1,7 @@
 #include "dbccsvexport.h"
 
+#include "ulsystem.h"
+
 #include <QFile>
 
 QString DBCCsvExport::field(const QString &text)
@@ -32,9 +34,10 @@ bool DBCCsvExport::append(const QString &path, const QStringList &titles, const 
                           QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    QString reason;
+    if (!UlSystem::openForWriting(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, &reason)) {
         if (error)
-            *error = file.errorString();
+            *error = reason;
         return false;
     }
     // Like the record files: the local 8-bit encoding.

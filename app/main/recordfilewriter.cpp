@@ -4,6 +4,7 @@
 #include "ulcanfileformat.h"
 #include "ulcsvformat.h"
 #include "ulnamemapping.h"
+#include "ulsystem.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -64,7 +65,7 @@ bool RecordFileWriter::open(const QString &fileName, bool replace)
     }
     asc = UlAscFormat();
     failure = QString();
-    if (!file.open(mode))
+    if (!UlSystem::openForWriting(file, mode, &failure))
         return false;
     openedSize = file.size();
     return true;

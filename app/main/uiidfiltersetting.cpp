@@ -5,6 +5,7 @@
 #include "ui_uiidfiltersetting.h"
 #include "uifiledialog.h"
 #include "uimessage.h"
+#include "ulsystem.h"
 
 #include <QEvent>
 #include <QFile>
@@ -273,9 +274,9 @@ void UiIdFilterSetting::OnClear()
 bool UiIdFilterSetting::saveFile(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        UiMessage::warning(this, tr("Warning"),
-                           tr("%1 %2:\n%3.").arg(tr("Cannot write file"), fileName, file.errorString()));
+    QString error;
+    if (!UlSystem::openForWriting(file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text, &error)) {
+        UiMessage::warning(this, tr("Warning"), tr("%1 %2:\n%3.").arg(tr("Cannot write file"), fileName, error));
         return false;
     }
     const bool written = IdFilterXmlWriter(filters).write(&file) && file.flush();

@@ -16,6 +16,7 @@
 #include "uitabsend.h"
 #include "ulbuffer.h"
 #include "ulglobalset.h"
+#include "ulsystem.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -263,6 +264,11 @@ QString UiMdiChildCanGen::chooseSaveFile(const QString &suggested, const char *f
         cannotWrite(chosen, tr("Unknown file type: save as .can, .csv or .asc."));
         return QString();
     }
+    // A pipe is left to the save's own open, which fails at once when no
+    // program reads it: opening and closing it here would end a reader that
+    // stops at the end of what it reads, such as cat.
+    if (UlSystem::isFifo(fileName))
+        return fileName;
     QFile check(fileName);
     if (!check.open(recording ? recordingMode(fileName) : QIODevice::WriteOnly | QIODevice::Truncate)) {
         cannotWrite(fileName, check.errorString());

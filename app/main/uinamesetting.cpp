@@ -5,6 +5,7 @@
 #include "uimessage.h"
 #include "ullistlimits.h"
 #include "ulnamemapping.h"
+#include "ulsystem.h"
 
 #include <QDir>
 #include <QEvent>
@@ -224,8 +225,9 @@ void UiNameSetting::OnImport()
 bool UiNameSetting::exportFile(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        UiMessage::warning(this, tr("Hint"), tr("Failed to open file") + file.errorString(), QMessageBox::Yes);
+    QString error;
+    if (!UlSystem::openForWriting(file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text, &error)) {
+        UiMessage::warning(this, tr("Hint"), tr("Failed to open file") + error, QMessageBox::Yes);
         return false;
     }
     QTextStream out(&file);

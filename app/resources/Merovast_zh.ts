@@ -3479,4 +3479,11 @@ Line %2, column %3</source>
         <translation>第%1行过长。</translation>
     </message>
 </context>
+<context>
+    <name>UlSystem</name>
+    <message>
+        <source>No program reads from the pipe.</source>
+        <translation>没有程序读取该管道。</translation>
+    </message>
+</context>
 </TS>

@@ -1,9 +1,10 @@
 // A disk that fills, for the save tests: while an object lives, files this
 // process writes cannot grow past the given size (RLIMIT_FSIZE), and a write
 // past it takes what fits and then fails with EFBIG, as a write onto a full
-// disk takes what fits and fails with ENOSPC. SIGXFSZ, which would end the
-// process, is ignored meanwhile. The limit holds for every thread and file
-// of the process: keep the object's life short.
+// disk takes what fits and fails with ENOSPC. The process must have the
+// program's settings (UiProgram::prepareProcess), under which SIGXFSZ does
+// not end it. The limit holds for every thread and file of the process:
+// keep the object's life short.
 #pragma once
 
 #include <QString>
@@ -11,7 +12,6 @@
 #include <sys/resource.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 class FileSizeLimit
@@ -19,7 +19,6 @@ class FileSizeLimit
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
         if (getrlimit(RLIMIT_FSIZE, &saved) != 0)
             return;
         rlimit limit = saved;
@@ -30,7 +29,6 @@ public:
     {
         if (set)
             setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
     }
     FileSizeLimit(const FileSizeLimit &) = delete;
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
@@ -42,5 +40,4 @@ public:
 private:
     rlimit saved{};
     bool set = false;
-    void (*previousHandler)(int) = SIG_DFL;
 };

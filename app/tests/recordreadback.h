@@ -25,7 +25,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -196,7 +195,8 @@ inline QList<UlCanObj> recordTwiceInto(const QString &path, int channel, int fra
 // reader), and read by a thread of its own at the pace the test sets:
 // Held reads nothing (the pipe fills and the writer waits in its write),
 // Slow about slowBytesPerSecond, Full as fast as it can. Keeps every byte.
-// A writer that outlives the reader gets EPIPE rather than a signal.
+// A writer that outlives the reader gets EPIPE under the program's process
+// settings (UiProgram::prepareProcess).
 class PipeReader
 {
 public:
@@ -206,7 +206,6 @@ public:
     explicit PipeReader(const QString &path, int slowBytesPerSecond = SlowBytesPerSecond)
         : slowRate(slowBytesPerSecond)
     {
-        std::signal(SIGPIPE, SIG_IGN);
         const QByteArray name = QFile::encodeName(path);
         if (::mkfifo(name.constData(), 0600) == 0)
             fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK);

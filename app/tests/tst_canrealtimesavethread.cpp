@@ -12,6 +12,7 @@
 #include "queuedspy.h"
 #include "recordreadback.h"
 #include "testwait.h"
+#include "uiprogram.h"
 #include "ulbuffer.h"
 #include "ulglobalset.h"
 
@@ -143,6 +144,7 @@ class tst_CanRealTimeSaveThread : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void stopWritesWhatIsQueued_data();
@@ -172,6 +174,13 @@ private:
 
     QTemporaryDir dir;
 };
+
+// Writes into a pipe whose reader is gone, or past the file size limit,
+// fail as they do in the program.
+void tst_CanRealTimeSaveThread::initTestCase()
+{
+    UiProgram::prepareProcess();
+}
 
 void tst_CanRealTimeSaveThread::init()
 {

@@ -25,6 +25,7 @@
 #include "uimdichildtools.h"
 #include "uimessage.h"
 #include "uiopendevice.h"
+#include "uiprogram.h"
 #include "uitabsend.h"
 #include "ulbuffer.h"
 #include "ulglobalset.h"
@@ -78,6 +79,7 @@ class tst_MerovastChannels : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void tabsFollowTheBus();
@@ -98,6 +100,13 @@ private:
     QList<UiMessage::Box> boxes;
     QString answer;
 };
+
+// Writes into a pipe whose reader is gone, or past the file size limit,
+// fail as they do in the program.
+void tst_MerovastChannels::initTestCase()
+{
+    UiProgram::prepareProcess();
+}
 
 void tst_MerovastChannels::init()
 {

@@ -10,6 +10,7 @@
 #include "recordreadback.h"
 #include "recordfilewriter.h"
 #include "savethread.h"
+#include "uiprogram.h"
 #include "ulbuffer.h"
 #include "ulglobalset.h"
 #include "ulnamemapping.h"
@@ -82,6 +83,7 @@ class tst_SaveThread : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void goldenFiles_data();
@@ -100,6 +102,13 @@ private Q_SLOTS:
 private:
     QTemporaryDir dir;
 };
+
+// Writes into a pipe whose reader is gone, or past the file size limit,
+// fail as they do in the program.
+void tst_SaveThread::initTestCase()
+{
+    UiProgram::prepareProcess();
+}
 
 void tst_SaveThread::init()
 {

@@ -29,9 +29,11 @@
 #include "uimdichildtools.h"
 #include "uimessage.h"
 #include "testhelpers.h"
+#include "uiprogram.h"
 #include "uitabsend.h"
 #include "uitabsendbasepage.h"
 #include "uitabsendfilepage.h"
+#include "unreadfifo.h"
 #include "ulsendfilethread.h"
 #include "ulbuffer.h"
 #include "ulglobalset.h"
@@ -57,12 +59,12 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -232,6 +234,7 @@ class tst_UiMdiChildCanGen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void title_data();
@@ -255,6 +258,9 @@ private Q_SLOTS:
     void realTimeSwitchLosesNoFrame();
     void realTimeDropsAreReported();
     void realTimeDropsNameTheirRecording();
+    void pipeNobodyReadsFailsAtOnce_data();
+    void pipeNobodyReadsFailsAtOnce();
+    void pipeOpenedOnlyToRecord();
     void slowMediumEnding_data();
     void slowMediumEnding();
     void dbcAndChargingWindows();
@@ -276,6 +282,13 @@ private:
     QString answerFilter;  // and the filter chosen in it
     QList<UiFileDialog::Request> requests;
 };
+
+// Writes into a pipe whose reader is gone, or past the file size limit,
+// fail as they do in the program.
+void tst_UiMdiChildCanGen::initTestCase()
+{
+    UiProgram::prepareProcess();
+}
 
 void tst_UiMdiChildCanGen::init()
 {
@@ -835,7 +848,6 @@ void tst_UiMdiChildCanGen::realTimeDropsAreReported()
     QVERIFY(reader >= 0);
     // A check that fails closes the pipe: the recording then fails on
     // EPIPE and the window can go.
-    const auto brokenPipe = std::signal(SIGPIPE, SIG_IGN);
     UiMdiChildCanGen window(nullptr, 0);
     const std::unique_ptr<const int, void (*)(const int *)> closeReader(&reader, [](const int *fd) { ::close(*fd); });
     window.show();
@@ -900,7 +912,6 @@ void tst_UiMdiChildCanGen::realTimeDropsAreReported()
     action(window, "stopRtSaveAct")->trigger();
     QTest::qWait(2 * UiMdiChildCanGen::CounterCycle);
     QCOMPARE(boxes.size(), 2);
-    std::signal(SIGPIPE, brokenPipe);
 }
 
 // A recording into a pipe that nobody reads for now has ended and waits to
@@ -957,6 +968,79 @@ void tst_UiMdiChildCanGen::realTimeDropsNameTheirRecording()
     QTest::qWait(2 * UiMdiChildCanGen::CounterCycle);
     QCOMPARE(boxes.size(), 1);
     QVERIFY(!label->isVisible());
+}
+
+void tst_UiMdiChildCanGen::pipeNobodyReadsFailsAtOnce_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Save") << "saveAct";
+    QTest::newRow("Save in realtime") << "rtSaveAct";
+}
+
+// A FIFO that no program reads: the save says so at once, instead of
+// holding the window (or the recording's thread) in an open that waits for
+// a reader.
+void tst_UiMdiChildCanGen::pipeNobodyReadsFailsAtOnce()
+{
+    QFETCH(QString, command);
+    const QString path = dir.filePath(command + QStringLiteral(".can"));
+    UnreadFifo fifo(path);
+    QVERIFY(fifo.isMade());
+    UiMdiChildCanGen window(nullptr, 0);
+    addCountingFrames(UlBuffer::instance(0), 0, 20);
+    answer = path;
+    answerFilter = QStringLiteral("CAN File(*.can)");
+    action(window, qPrintable(command))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, kWaitMs);
+    QCOMPARE(shownBoxes(), QStringList({"Warning", QStringLiteral("Cannot write file %1,\nNo program reads from the pipe.")
+                                                           .arg(path)}));
+    QVERIFY(!fifo.hadToLetGo());
+    QVERIFY(window.realTimeSaveThread()->wait(kWaitMs));
+    QVERIFY(!UlGlobalSet::instance().channel[0].realTimeSave);
+}
+
+// A recording into a FIFO opens it once, for the recording: a check that
+// opened and closed it first would end a reader that stops at the end of
+// what it reads (cat) before the recording's first frame.
+void tst_UiMdiChildCanGen::pipeOpenedOnlyToRecord()
+{
+    const QString path = dir.filePath(QStringLiteral("read-by-cat.can"));
+    PipeReader pipe(path);
+    QVERIFY(pipe.isOpen());
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_CLOSE_WRITE) >= 0);
+    const auto closesSeen = [watch] {
+        int closes = 0;
+        alignas(inotify_event) char events[4096];
+        ssize_t n = 0;
+        while ((n = ::read(watch, events, sizeof events)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                closes += (event->mask & IN_CLOSE_WRITE) ? 1 : 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return closes;
+    };
+
+    UiMdiChildCanGen window(nullptr, 0);
+    answer = path;
+    action(window, "rtSaveAct")->trigger();
+    addCountingFrames(UlBuffer::instance(0), 0, 100);
+    pipe.setPace(PipeReader::Full);
+    QTRY_VERIFY_WITH_TIMEOUT(window.realTimeSaveThread()->rowsWritten() == 100, kWaitMs);
+    QCOMPARE(closesSeen(), 0);
+    action(window, "stopRtSaveAct")->trigger();
+    QVERIFY(window.realTimeSaveThread()->wait(kWaitMs));
+    QString error;
+    const QVector<quint32> written = countsOfCanFile(pipe.readToEnd(kWaitMs), &error);
+    QCOMPARE(error, QString());
+    QCOMPARE(written.size(), 100);
+    QVERIFY(countsRunOn(written, 0));
+    QCOMPARE(closesSeen(), 1);
+    QVERIFY(boxes.isEmpty());
 }
 
 void tst_UiMdiChildCanGen::slowMediumEnding_data()

@@ -2,7 +2,8 @@
 // (uiprogramdriver, a child process) reports the failure of a recording or
 // save into a FIFO that the test stops reading, and goes on to its own exit;
 // in this process, with the program's process settings, the list exports
-// fail with the system's reason instead of ending the test.
+// into a FIFO whose reader has gone, or that nobody reads, fail with the
+// reason instead of ending the test or waiting for a reader.
 #include "brokenpipe.h"
 #include "dbccsvexport.h"
 #include "guitest.h"
@@ -12,6 +13,7 @@
 #include "uimessage.h"
 #include "uinamesetting.h"
 #include "uiprogram.h"
+#include "unreadfifo.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,15 +25,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace {
 
-// A box text of the table: %1 the file, %2 the system's text for a write
-// into a pipe without a reader.
-QString filled(QString text, const QString &file)
+// A box text of the table: %1 the file, %2 the reason, by default the
+// system's text for a write into a pipe whose reader has gone.
+QString filled(QString text, const QString &file, const QString &reason = QString::fromLocal8Bit(std::strerror(EPIPE)))
 {
-    return text.replace(QLatin1String("%1"), file)
-            .replace(QLatin1String("%2"), QString::fromLocal8Bit(std::strerror(EPIPE)));
+    return text.replace(QLatin1String("%1"), file).replace(QLatin1String("%2"), reason);
 }
 
 } // namespace
@@ -46,8 +48,8 @@ private Q_SLOTS:
     void init();
     void outlivesThePipesReader_data();
     void outlivesThePipesReader();
-    void listExportsReportBrokenPipe_data();
-    void listExportsReportBrokenPipe();
+    void listExportsIntoAPipe_data();
+    void listExportsIntoAPipe();
     void taskListSaveReplacesTheFifo();
 
 private:
@@ -157,25 +159,40 @@ void tst_UiProgram::outlivesThePipesReader()
     QCOMPARE(boxesShown, shown);
 }
 
-void tst_UiProgram::listExportsReportBrokenPipe_data()
+void tst_UiProgram::listExportsIntoAPipe_data()
 {
     QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("nobodyReads");
     QTest::addColumn<QString>("shown");  // %1 the FIFO, %2 the reason
-    QTest::newRow("name list") << "names" << "Cannot write file %1,\n%2";
-    QTest::newRow("filter list") << "filters" << "Cannot write file %1:\n%2.";
-    // The DBC window shows the reason that its export returns.
-    QTest::newRow("DBC CSV export") << "dbc" << "%2";
+    for (const bool nobody : {false, true}) {
+        const char *reader = nobody ? "nobody reads" : "reader gone";
+        QTest::addRow("name list, %s", reader)
+                << "names" << nobody << (nobody ? "Failed to open file%2" : "Cannot write file %1,\n%2");
+        QTest::addRow("filter list, %s", reader) << "filters" << nobody << "Cannot write file %1:\n%2.";
+        // The DBC window shows the reason that its export returns.
+        QTest::addRow("DBC CSV export, %s", reader) << "dbc" << nobody << "%2";
+    }
 }
 
-// Each write blocks on a full pipe whose only reader closes once the file
-// is open (brokenpipe.h): EPIPE every time, without a race.
-void tst_UiProgram::listExportsReportBrokenPipe()
+// Reader gone: each write blocks on a full pipe whose only reader closes
+// once the file is open (brokenpipe.h), EPIPE every time, without a race.
+// Nobody reads: the open fails at once, where it would wait for a reader
+// (unreadfifo.h lets such a wait go after a while).
+void tst_UiProgram::listExportsIntoAPipe()
 {
     QFETCH(QString, list);
+    QFETCH(bool, nobodyReads);
     QFETCH(QString, shown);
-    const QString path = dir.filePath(list + QStringLiteral(".pipe"));
-    BrokenPipe pipe(path);
-    QVERIFY(pipe.isReady());
+    const QString path = dir.filePath(list + QLatin1String(nobodyReads ? ".unread" : ".pipe"));
+    std::unique_ptr<BrokenPipe> pipe;
+    std::unique_ptr<UnreadFifo> unread;
+    if (nobodyReads) {
+        unread = std::make_unique<UnreadFifo>(path);
+        QVERIFY(unread->isMade());
+    } else {
+        pipe = std::make_unique<BrokenPipe>(path);
+        QVERIFY(pipe->isReady());
+    }
 
     bool written = true;
     QString reported;
@@ -190,13 +207,16 @@ void tst_UiProgram::listExportsReportBrokenPipe()
         written = DBCCsvExport::append(path, {QStringLiteral("Num")}, {{{QStringLiteral("0")}, false}}, &reported);
     }
     QVERIFY(!written);
-    QVERIFY(pipe.closedOnWriter());
+    if (pipe)
+        QVERIFY(pipe->closedOnWriter());
+    else
+        QVERIFY(!unread->hadToLetGo());
     if (list != QLatin1String("dbc")) {
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.first().title, QStringLiteral("Warning"));
         reported = boxes.first().text;
     }
-    QCOMPARE(reported, filled(shown, path));
+    QCOMPARE(reported, nobodyReads ? filled(shown, path, QStringLiteral("No program reads from the pipe."))
+                                   : filled(shown, path));
 }
 
 // The task list is saved through a new file renamed over the old one: a

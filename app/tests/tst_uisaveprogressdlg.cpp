@@ -2,7 +2,9 @@
 // complete, cancelled with Escape (it stays until the thread has ended)
 // or failed.
 #include "guitest.h"
+#include "recordreadback.h"
 #include "savethread.h"
+#include "testwait.h"
 #include "uimessage.h"
 #include "uisaveprogressdlg.h"
 #include "ulbuffer.h"
@@ -12,8 +14,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
-#include <thread>
 
 namespace {
 
@@ -115,31 +115,29 @@ void tst_UiSaveProgressDlg::reportsTheOutcome()
 
 void tst_UiSaveProgressDlg::escapeCancelsAndWaitsForTheThread()
 {
-    // A pipe as target: the thread waits in its open until the test reads.
+    // A pipe nobody reads for now as target: the save cannot end before
+    // the test reads, far more rows than the pipe holds.
     const QString path = dir.filePath(QStringLiteral("pipe.csv"));
-    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    fillBuffer(100);
+    PipeReader pipe(path);
+    QVERIFY(pipe.isOpen());
+    constexpr int kFrames = 5000;
+    fillBuffer(kFrames);
     UiSaveProgressDlg dialog(nullptr, kChannel, path);
 
-    QByteArray received;
-    std::thread reader;
     bool openAfterEscape = false;
     QTimer::singleShot(0, &dialog, [&] {
         QTest::keyClick(&dialog, Qt::Key_Escape);
         openAfterEscape = dialog.isVisible() && boxes.isEmpty();
-        reader = std::thread([&received, path] {
-            QFile pipe(path);
-            if (pipe.open(QIODevice::ReadOnly))
-                received = pipe.readAll();
-        });
+        pipe.setPace(PipeReader::Full);
     });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-    reader.join();
     QVERIFY(openAfterEscape);
     QCOMPARE(dialog.thread()->result(), saveThread::Cancelled);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().text, QStringLiteral("Save cancelled"));
-    QCOMPARE(received.count('\n'), 2);  // header and the frame in hand
+    // The header, the rows written before Escape and the one in hand.
+    const int lines = int(pipe.readToEnd(kWaitMs).count('\n'));
+    QVERIFY2(lines >= 2 && lines < 1 + kFrames, qPrintable(QString::number(lines)));
 }
 
 MEROVAST_GUI_TEST_MAIN(tst_UiSaveProgressDlg)

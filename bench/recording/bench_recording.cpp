@@ -20,6 +20,7 @@
 #include "uifinishrecordingdlg.h"
 #include "uimdichildcangen.h"
 #include "uimessage.h"
+#include "uiprogram.h"
 #include "ulbuffer.h"
 #include "ulcanfileformat.h"
 
@@ -32,7 +33,6 @@
 
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -107,7 +107,7 @@ Result run(bool closeWindow, int frames, int rate)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    std::signal(SIGPIPE, SIG_IGN);
+    UiProgram::prepareProcess();
     int frames = 13813;
     int rate = 100000;
     const QStringList args = app.arguments();
