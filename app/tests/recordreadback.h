@@ -275,6 +275,14 @@ private:
     std::thread reader;
 };
 
+// Whether a .can recording of rows rows has been given more bytes than a
+// pipe holds (64 KiB): into a pipe nobody reads, it cannot end before the
+// pipe is read.
+inline bool pastWhatAPipeHolds(qint64 rows)
+{
+    return UlCanFileFormat::HeaderSize + rows * UlCanFileFormat::RecordSize > 65536;
+}
+
 // Frames that count in their data bytes 0-3, each batch of one call.
 inline void addCountingFrames(UlBuffer &buffer, quint32 first, int n)
 {

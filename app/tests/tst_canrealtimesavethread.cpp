@@ -386,8 +386,7 @@ void tst_CanRealTimeSaveThread::dropsCountAgainstTheirOwnRecording()
     constexpr int kFirst = 5000;  // some 3,400 fit the pipe and the file's buffer
     thread.startRecording(slow);
     addCountingFrames(buffer, 0, kFirst);
-    // More than the pipe holds (64 KiB): it cannot end before the pipe is read.
-    QTRY_VERIFY_WITH_TIMEOUT(thread.rowsWritten() > 65536 / 24, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pastWhatAPipeHolds(thread.rowsWritten()), kWaitMs);
     thread.startRecording(next);
     addCountingFrames(buffer, kFirst, UlBuffer::QueueBound);
     QVERIFY(buffer.droppedRtSave() > droppedBefore);

@@ -938,8 +938,7 @@ void tst_UiMdiChildCanGen::realTimeDropsNameTheirRecording()
     action(window, "rtSaveAct")->trigger();
     constexpr int kFirst = 5000;  // some 3,400 fit the pipe and the file's buffer
     addCountingFrames(buffer, 0, kFirst);
-    // More than the pipe holds (64 KiB): it cannot end before the pipe is read.
-    QTRY_VERIFY_WITH_TIMEOUT(writer->rowsWritten() > 65536 / 24, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pastWhatAPipeHolds(writer->rowsWritten()), kWaitMs);
     answer = next;
     action(window, "rtSaveAct")->trigger();
     addCountingFrames(buffer, kFirst, UlBuffer::QueueBound);
