@@ -420,11 +420,9 @@ void UiMdiChildCanGen::onTimer()
 void UiMdiChildCanGen::checkRecordingDrops()
 {
     showRecordingDrops(rtSaveThread->lastRecordingLoss());
-    if (reportingLosses || QApplication::activeModalWidget())
-        return;
-    reportingLosses = true;
-    UiFinishRecordingDlg::reportLosses(this, {rtSaveThread});
-    reportingLosses = false;
+    // The box that tells them is modal too: none over another.
+    if (!QApplication::activeModalWidget())
+        UiFinishRecordingDlg::reportLosses(this, {rtSaveThread});
 }
 
 void UiMdiChildCanGen::showRecordingDrops(qint64 dropped)

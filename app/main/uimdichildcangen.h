@@ -141,7 +141,6 @@ private:
     bool gbtOpen = false;
     QPointer<DBCWidget> dbcWidget;
     QPointer<GBT27931Widget> gbtWidget;
-    bool reportingLosses = false;
     qint64 rtDropsShown = 0;
     QLabel *dropsLabel;
 };
