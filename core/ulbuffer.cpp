@@ -338,7 +338,7 @@ bool UlBuffer::takeRtSaveFrame(UlCanObj &frame, qint64 *serial)
     return true;
 }
 
-bool UlBuffer::waitRtSaveQueued(unsigned long timeoutMs) const
+bool UlBuffer::waitRtSaveQueued(unsigned long timeoutMs)
 {
     const QMutexLocker lock(&rtLock);
     if (timeoutMs > 0 && rtQueue.size() == 0) {

@@ -91,7 +91,7 @@ public:
     bool takeRtSaveFrame(UlCanObj &frame, qint64 *serial = nullptr);
     // Waits up to timeoutMs for a real-time-save frame to be queued and
     // leaves it there; false when none is.
-    bool waitRtSaveQueued(unsigned long timeoutMs) const;
+    bool waitRtSaveQueued(unsigned long timeoutMs);
     // Empties the real-time-save queue: frames no recording will write.
     void dropRtSaveFrames();
     bool getErrorData(VCI_ERR_INFO &error);
@@ -217,8 +217,8 @@ private:
     // Real-time saving: rtLock guards the switch decisions, every change
     // of rtQueue (whose own lock is taken inside it) and the serials.
     mutable QMutex rtLock;
-    mutable QWaitCondition rtArrived;
-    mutable int rtWaiters = 0;
+    QWaitCondition rtArrived;
+    int rtWaiters = 0;
     qint64 rtQueued = 0;   // serial number of the next frame queued
     qint64 rtOwedEnd = 0;  // frames below it belong to a recording that ended
 };
