@@ -224,6 +224,9 @@ public:
     PipeReader &operator=(const PipeReader &) = delete;
 
     bool isOpen() const { return fd >= 0; }
+    // In bytes: 64 KiB as a rule, less for a user past the system's soft
+    // limit on pipe buffers.
+    qint64 capacity() const { return fd >= 0 ? ::fcntl(fd, F_GETPIPE_SZ) : 0; }
     void setPace(Pace value) { pace = value; }
     QByteArray bytes() const
     {
@@ -275,12 +278,12 @@ private:
     std::thread reader;
 };
 
-// Whether a .can recording of rows rows has been given more bytes than a
-// pipe holds (64 KiB): into a pipe nobody reads, it cannot end before the
-// pipe is read.
-inline bool pastWhatAPipeHolds(qint64 rows)
+// Whether a .can recording of rows rows has been given more bytes than the
+// pipe holds: into a pipe nobody reads, it cannot end before the pipe is
+// read.
+inline bool pastWhatAPipeHolds(qint64 rows, const PipeReader &pipe)
 {
-    return UlCanFileFormat::HeaderSize + rows * UlCanFileFormat::RecordSize > 65536;
+    return UlCanFileFormat::HeaderSize + rows * UlCanFileFormat::RecordSize > pipe.capacity();
 }
 
 // Frames that count in their data bytes 0-3, each batch of one call.

@@ -383,10 +383,10 @@ void tst_CanRealTimeSaveThread::dropsCountAgainstTheirOwnRecording()
     CanRealTimeSaveThread thread(kChannel);
     // A check that fails lets the writer finish before it is waited for.
     const auto drain = qScopeGuard([&pipe] { pipe.setPace(PipeReader::Full); });
-    constexpr int kFirst = 5000;  // some 3,400 fit the pipe and the file's buffer
+    constexpr int kFirst = 5000;  // some 3,400 fit a 64 KiB pipe and the file's buffer
     thread.startRecording(slow);
     addCountingFrames(buffer, 0, kFirst);
-    QTRY_VERIFY_WITH_TIMEOUT(pastWhatAPipeHolds(thread.rowsWritten()), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pastWhatAPipeHolds(thread.rowsWritten(), pipe), kWaitMs);
     thread.startRecording(next);
     addCountingFrames(buffer, kFirst, UlBuffer::QueueBound);
     QVERIFY(buffer.droppedRtSave() > droppedBefore);

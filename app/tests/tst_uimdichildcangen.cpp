@@ -936,9 +936,9 @@ void tst_UiMdiChildCanGen::realTimeDropsNameTheirRecording()
     const qint64 droppedBefore = buffer.droppedRtSave();
     answer = slow;
     action(window, "rtSaveAct")->trigger();
-    constexpr int kFirst = 5000;  // some 3,400 fit the pipe and the file's buffer
+    constexpr int kFirst = 5000;  // some 3,400 fit a 64 KiB pipe and the file's buffer
     addCountingFrames(buffer, 0, kFirst);
-    QTRY_VERIFY_WITH_TIMEOUT(pastWhatAPipeHolds(writer->rowsWritten()), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pastWhatAPipeHolds(writer->rowsWritten(), pipe), kWaitMs);
     answer = next;
     action(window, "rtSaveAct")->trigger();
     addCountingFrames(buffer, kFirst, UlBuffer::QueueBound);
