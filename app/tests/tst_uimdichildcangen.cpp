@@ -171,10 +171,15 @@ QList<QWidget *> controlsOf(const QWidget &root)
     return controls;
 }
 
-// The least size a layout gives the widget.
+// The least size a layout gives the widget. A layout bounds the least size
+// hint by the size hint, as does this: a combo box keeps the least size it
+// first worked out when a language change renames its items, while its
+// size hint follows the new ones.
 QSize leastSize(const QWidget &widget)
 {
-    const QSize hint = widget.minimumSizeHint();
+    QSize hint = widget.minimumSizeHint();
+    if (widget.sizeHint().isValid())
+        hint = hint.boundedTo(widget.sizeHint());
     const QSize least(widget.minimumWidth() > 0 ? widget.minimumWidth() : std::max(0, hint.width()),
                       widget.minimumHeight() > 0 ? widget.minimumHeight() : std::max(0, hint.height()));
     return least.boundedTo(widget.maximumSize());
