@@ -44,18 +44,20 @@ public:
     // All emissions so far, in order.
     const QList<QVariantList> &all() { return takeQueued(); }
 
-    // Spins the event loop until one more emission arrives or timeoutMs
-    // passed; whether one arrived.
+    // Whether an emission came after the spy was made or after its last
+    // wait: returns at once for one that came before the call (still
+    // queued or not), else spins the event loop up to timeoutMs for one.
     bool wait(int timeoutMs)
     {
-        const int before = count();
         QElapsedTimer timer;
         timer.start();
-        while (count() == before && timer.elapsed() < timeoutMs) {
+        while (count() == waited && timer.elapsed() < timeoutMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             QThread::msleep(1);
         }
-        return count() > before;
+        const bool arrived = count() > waited;
+        waited = count();
+        return arrived;
     }
 
 private:
@@ -66,4 +68,5 @@ private:
     }
 
     QList<QVariantList> calls;
+    int waited = 0;  // emissions that a wait has returned for
 };
