@@ -44,9 +44,9 @@ void CanReadThread::run()
         received += n;
         if (buffer.DBCRun()) {
             const QMutexLocker lock(&mutex);
-            buffer.addDBCFrame(frames, int(n));
+            buffer.offerDBCFrames(frames, int(n));
         }
         if (buffer.GBT27930Run())
-            buffer.addGBT27930Frame(frames, int(n));
+            buffer.offerGBT27930Frames(frames, int(n));
     }
 }

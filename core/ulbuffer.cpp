@@ -54,7 +54,9 @@ VCI_CAN_OBJ handOffCopy(const VCI_CAN_OBJ &f)
     return c;
 }
 
-void handOff(UlLockedQueue<VCI_CAN_OBJ> &queue, const VCI_CAN_OBJ *frames, int count, bool extendedOnly)
+// whileOpen: only while the queue's switch is on, read with each chunk.
+void handOff(UlLockedQueue<VCI_CAN_OBJ> &queue, const VCI_CAN_OBJ *frames, int count, bool extendedOnly,
+             bool whileOpen)
 {
     if (!frames)
         return;
@@ -66,7 +68,10 @@ void handOff(UlLockedQueue<VCI_CAN_OBJ> &queue, const VCI_CAN_OBJ *frames, int c
             if (!extendedOnly || frames[next].ExternFlag)
                 copies[n++] = handOffCopy(frames[next]);
         }
-        queue.push(copies, n);
+        if (!whileOpen)
+            queue.push(copies, n);
+        else if (!queue.pushWhileOpen(copies, n))
+            return;
     }
 }
 
@@ -237,14 +242,24 @@ void UlBuffer::setRtSaveSeam(RtSaveSeam seam)
 
 int UlBuffer::addDBCFrame(const VCI_CAN_OBJ *frames, int count)
 {
-    handOff(dbcQueue, frames, count, false);
+    handOff(dbcQueue, frames, count, false, false);
     return frames ? std::max(count, 0) : 0;
 }
 
 int UlBuffer::addGBT27930Frame(const VCI_CAN_OBJ *frames, int count)
 {
-    handOff(gbtQueue, frames, count, true);
+    handOff(gbtQueue, frames, count, true, false);
     return frames ? std::max(count, 0) : 0;
+}
+
+void UlBuffer::offerDBCFrames(const VCI_CAN_OBJ *frames, int count)
+{
+    handOff(dbcQueue, frames, count, false, true);
+}
+
+void UlBuffer::offerGBT27930Frames(const VCI_CAN_OBJ *frames, int count)
+{
+    handOff(gbtQueue, frames, count, true, true);
 }
 
 void UlBuffer::addErrorData(const VCI_ERR_INFO &error)

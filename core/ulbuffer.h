@@ -6,8 +6,9 @@
 //
 // Thread safety: every list has its own lock and no two are held at once,
 // except that the real-time-save lock, which also guards that queue's
-// switch and serial numbers, is held around the queue's own; counters and
-// switches are atomics. Any thread may call any function.
+// switch and serial numbers, is held around the queue's own. The DBC and
+// GB/T 27930 switches live under their queues' locks; counters and the
+// other switches are atomics. Any thread may call any function.
 #pragma once
 
 #include "canobjstr.h"
@@ -58,6 +59,12 @@ public:
     // Spare. The GB/T 27930 queue keeps extended frames only. Both return count.
     int addDBCFrame(const VCI_CAN_OBJ *frames, int count);
     int addGBT27930Frame(const VCI_CAN_OBJ *frames, int count);
+    // The receive path's hand-off: as the two above while the queue's
+    // switch is on, nothing otherwise. The switch is read under the queue's
+    // lock, where setDBCRun and setGBT27930Run turn it, so no batch is
+    // queued once a switch-off has returned: a clear after it is final.
+    void offerDBCFrames(const VCI_CAN_OBJ *frames, int count);
+    void offerGBT27930Frames(const VCI_CAN_OBJ *frames, int count);
     void addErrorData(const VCI_ERR_INFO &error);
     void addWatchFrame(const UlCanObj &frame);
     void addRtSaveFrame(const UlCanObj &frame);
@@ -134,11 +141,11 @@ public:
     using RtSaveSeam = void (*)(int channel);
     static void setRtSaveSeam(RtSaveSeam seam);
 
-    void setDBCRun(bool on) { dbcRun = on; }
-    bool DBCRun() const { return dbcRun; }
+    void setDBCRun(bool on) { dbcQueue.setOpen(on); }
+    bool DBCRun() const { return dbcQueue.isOpen(); }
     void ClearDBC() { dbcQueue.clear(); }
-    void setGBT27930Run(bool on) { gbtRun = on; }
-    bool GBT27930Run() const { return gbtRun; }
+    void setGBT27930Run(bool on) { gbtQueue.setOpen(on); }
+    bool GBT27930Run() const { return gbtQueue.isOpen(); }
     void ClearGBT27930() { gbtQueue.clear(); }
     void setHideSendFrame(bool hide) { hideSendFrame = hide; }
     bool getHideSendFrame() const { return hideSendFrame; }
@@ -199,8 +206,6 @@ private:
     std::atomic<int> refreshCycle{DefaultRefreshCycle};
     std::atomic<bool> looking{false};
     std::atomic<bool> hideSendFrame{false};
-    std::atomic<bool> dbcRun{false};
-    std::atomic<bool> gbtRun{false};
     std::atomic<qint64> frameCounter{0};
     std::atomic<qint64> bitCounter{0};
 

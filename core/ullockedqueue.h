@@ -29,12 +29,30 @@ public:
     void push(const T *values, int n)
     {
         const QMutexLocker lock(&mutex);
-        for (int i = 0; i < n; ++i) {
-            if (entries.push(values[i]))
-                ++drops;
-        }
-        if (n > 0 && waiters > 0)
-            notEmpty.wakeOne();
+        pushLocked(values, n);
+    }
+
+    // A switch kept under the queue's lock: once setOpen(false) has
+    // returned, pushWhileOpen adds nothing, so a clear after it is final.
+    void setOpen(bool on)
+    {
+        const QMutexLocker lock(&mutex);
+        open = on;
+    }
+
+    bool isOpen() const
+    {
+        const QMutexLocker lock(&mutex);
+        return open;
+    }
+
+    // As push while the switch is on; whether it was.
+    bool pushWhileOpen(const T *values, int n)
+    {
+        const QMutexLocker lock(&mutex);
+        if (open)
+            pushLocked(values, n);
+        return open;
     }
 
     // Moves the oldest entry into out; false when empty.
@@ -88,9 +106,20 @@ public:
     }
 
 private:
+    void pushLocked(const T *values, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            if (entries.push(values[i]))
+                ++drops;
+        }
+        if (n > 0 && waiters > 0)
+            notEmpty.wakeOne();
+    }
+
     mutable QMutex mutex;
     QWaitCondition notEmpty;
     int waiters = 0;
     UlRing<T> entries;
     qint64 drops = 0;
+    bool open = false;
 };

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void watchMarksChangedBytes();
     void watchRowsBoundedInFirstSeenOrder();
     void decoderQueues();
+    void decoderSwitchOffIsExact_data();
+    void decoderSwitchOffIsExact();
     void queuesDropOldestAtBound_data();
     void queuesDropOldestAtBound();
     void realTimeSaveQueue();
@@ -498,6 +500,60 @@ static qint64 dropped(const UlBuffer &buffer, Queue queue)
         return buffer.droppedRtSave();
     }
     return -1;
+}
+
+void tst_UlBuffer::decoderSwitchOffIsExact_data()
+{
+    QTest::addColumn<bool>("charging");
+    QTest::newRow("DBC") << false;
+    QTest::newRow("GB/T 27930") << true;
+}
+
+// The receive path offers its batches while a decoder window closes: once
+// the switch is off and the queue cleared, no batch offered before the
+// switch went off lands after the clear.
+void tst_UlBuffer::decoderSwitchOffIsExact()
+{
+    QFETCH(bool, charging);
+    UlBuffer &buffer = UlBuffer::instance(1);
+    const auto setRun = [&](bool on) { charging ? buffer.setGBT27930Run(on) : buffer.setDBCRun(on); };
+    const auto queued = [&] { return charging ? buffer.countGBT27930() : buffer.countDBC(); };
+    const VCI_CAN_OBJ batch[] = {frame(0x18FF50E5, {1}, 1), frame(0x10, {2}), frame(0x1CEC56F4, {3}, 1)};
+
+    buffer.setDBCRun(false);
+    buffer.setGBT27930Run(false);
+    buffer.offerDBCFrames(batch, 3);
+    buffer.offerGBT27930Frames(batch, 3);
+    QCOMPARE(buffer.countDBC() + buffer.countGBT27930(), 0);
+    setRun(true);
+    charging ? buffer.offerGBT27930Frames(batch, 3) : buffer.offerDBCFrames(batch, 3);
+    QCOMPARE(queued(), charging ? 2 : 3);
+
+    std::atomic<bool> offering{true};
+    std::atomic<int> offers{0};
+    std::thread receiver([&] {
+        while (offering) {
+            charging ? buffer.offerGBT27930Frames(batch, 3) : buffer.offerDBCFrames(batch, 3);
+            ++offers;
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        setRun(true);
+        const int onAt = offers;
+        while (offers < onAt + 2)
+            std::this_thread::yield();
+        setRun(false);
+        charging ? buffer.ClearGBT27930() : buffer.ClearDBC();
+        // Two offers begun after the clear: any that began before has ended.
+        const int clearedAt = offers;
+        while (offers < clearedAt + 2)
+            std::this_thread::yield();
+        if (queued() != 0)
+            break;
+    }
+    offering = false;
+    receiver.join();
+    QCOMPARE(queued(), 0);
 }
 
 void tst_UlBuffer::queuesDropOldestAtBound_data()
