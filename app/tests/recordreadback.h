@@ -16,6 +16,7 @@
 #include "ulglobalset.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaType>
@@ -32,6 +33,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 enum class RecordReader { Core, DbcReplay };
@@ -209,8 +211,10 @@ public:
         const QByteArray name = QFile::encodeName(path);
         if (::mkfifo(name.constData(), 0600) == 0)
             fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
-        if (fd >= 0)
+        if (fd >= 0) {
+            fifo = QFileInfo(path).canonicalFilePath();
             reader = std::thread([this] { run(); });
+        }
     }
     ~PipeReader()
     {
@@ -224,10 +228,31 @@ public:
     PipeReader &operator=(const PipeReader &) = delete;
 
     bool isOpen() const { return fd >= 0; }
-    // In bytes: 64 KiB as a rule, less for a user past the system's soft
-    // limit on pipe buffers.
-    qint64 capacity() const { return fd >= 0 ? ::fcntl(fd, F_GETPIPE_SZ) : 0; }
     void setPace(Pace value) { pace = value; }
+    // Whether a thread of this process is asleep in a write into the pipe:
+    // while the pace is Held it stays there. The bytes it was given tell
+    // nothing: a write that does not fill a page takes a page slot of its
+    // own, so a pipe of small writes is full well below its capacity.
+    bool writerHeld() const
+    {
+        const QString tasks = QStringLiteral("/proc/self/task/");
+        for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            // "<number> <first argument> ..." of a thread asleep in a system
+            // call; "running" otherwise.
+            QFile call(tasks + task + QStringLiteral("/syscall"));
+            if (!call.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> fields = call.readAll().split(' ');
+            bool number = false;
+            bool argument = false;
+            const long nr = fields.value(0).toLong(&number);
+            const qulonglong target = fields.value(1).toULongLong(&argument, 16);
+            if (number && argument && nr == SYS_write
+                && QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(target)) == fifo)
+                return true;
+        }
+        return false;
+    }
     QByteArray bytes() const
     {
         const std::lock_guard<std::mutex> hold(lock);
@@ -269,6 +294,7 @@ private:
     }
 
     const int slowRate;
+    QString fifo;  // canonical path
     int fd = -1;
     std::atomic<int> pace{Held};
     std::atomic<bool> quit{false};
@@ -278,19 +304,15 @@ private:
     std::thread reader;
 };
 
-// Whether a .can recording of rows rows has been given more bytes than the
-// pipe holds: into a pipe nobody reads, it cannot end before the pipe is
-// read.
-inline bool pastWhatAPipeHolds(qint64 rows, const PipeReader &pipe)
-{
-    return UlCanFileFormat::HeaderSize + rows * UlCanFileFormat::RecordSize > pipe.capacity();
-}
-
-// Frames that count in their data bytes 0-3, each batch of one call.
-inline void addCountingFrames(UlBuffer &buffer, quint32 first, int n)
+// Frames that count in their data bytes 0-3, each batch of one call, gap
+// between batches (as a receive thread hands them over).
+inline void addCountingFrames(UlBuffer &buffer, quint32 first, int n,
+                              std::chrono::milliseconds gap = std::chrono::milliseconds(0))
 {
     VCI_CAN_OBJ batch[32];
     for (int done = 0; done < n;) {
+        if (done > 0 && gap.count() > 0)
+            std::this_thread::sleep_for(gap);
         const int k = qMin(32, n - done);
         for (int i = 0; i < k; ++i) {
             batch[i] = VCI_CAN_OBJ{};

@@ -153,6 +153,7 @@ private Q_SLOTS:
     void endedRecordingFinishesAfterTheNextBegins();
     void headerKeepsTheStartTime_data();
     void headerKeepsTheStartTime();
+    void dropsCountAgainstTheirOwnRecording_data();
     void dropsCountAgainstTheirOwnRecording();
     void cancelCountsTheFrameHeld();
     void csvPartsReadBack();
@@ -366,16 +367,27 @@ void tst_CanRealTimeSaveThread::headerKeepsTheStartTime()
     }
 }
 
+void tst_CanRealTimeSaveThread::dropsCountAgainstTheirOwnRecording_data()
+{
+    QTest::addColumn<int>("gapMs");  // between batches of 32 frames
+    QTest::newRow("at once") << 0;
+    QTest::newRow("32 frames every 2 ms") << 2;
+}
+
 // The recording into a pipe that nobody reads has ended; the next one goes
 // into a file. The queue reaches its bound while the first waits and drops
 // the oldest frames: they are the first recording's, and so is the loss,
 // told while it finishes, whose count with the frames in its file makes
 // all that was queued for it. The next recording loses nothing and is
-// never named.
+// never named. Frames that come slowly are written in small pieces, which
+// fill the pipe sooner.
 void tst_CanRealTimeSaveThread::dropsCountAgainstTheirOwnRecording()
 {
-    const QString slow = dir.filePath(QStringLiteral("lagging.can"));
-    const QString next = dir.filePath(QStringLiteral("following.can"));
+    QFETCH(int, gapMs);
+    static int round = 0;
+    ++round;
+    const QString slow = dir.filePath(QStringLiteral("lagging-%1.can").arg(round));
+    const QString next = dir.filePath(QStringLiteral("following-%1.can").arg(round));
     PipeReader pipe(slow);
     QVERIFY(pipe.isOpen());
     UlBuffer &buffer = UlBuffer::instance(kChannel);
@@ -383,10 +395,10 @@ void tst_CanRealTimeSaveThread::dropsCountAgainstTheirOwnRecording()
     CanRealTimeSaveThread thread(kChannel);
     // A check that fails lets the writer finish before it is waited for.
     const auto drain = qScopeGuard([&pipe] { pipe.setPace(PipeReader::Full); });
-    constexpr int kFirst = 5000;  // some 3,400 fit a 64 KiB pipe and the file's buffer
+    constexpr int kFirst = 5000;  // more than a 64 KiB pipe and the file's buffer hold
     thread.startRecording(slow);
-    addCountingFrames(buffer, 0, kFirst);
-    QTRY_VERIFY_WITH_TIMEOUT(pastWhatAPipeHolds(thread.rowsWritten(), pipe), kWaitMs);
+    addCountingFrames(buffer, 0, kFirst, std::chrono::milliseconds(gapMs));
+    QTRY_VERIFY_WITH_TIMEOUT(pipe.writerHeld(), kWaitMs);
     thread.startRecording(next);
     addCountingFrames(buffer, kFirst, UlBuffer::QueueBound);
     QVERIFY(buffer.droppedRtSave() > droppedBefore);

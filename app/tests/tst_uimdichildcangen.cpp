@@ -262,6 +262,7 @@ private Q_SLOTS:
     void realTimeFileLimitWarnsAndReceives();
     void realTimeSwitchLosesNoFrame();
     void realTimeDropsAreReported();
+    void realTimeDropsNameTheirRecording_data();
     void realTimeDropsNameTheirRecording();
     void pipeNobodyReadsFailsAtOnce_data();
     void pipeNobodyReadsFailsAtOnce();
@@ -919,14 +920,24 @@ void tst_UiMdiChildCanGen::realTimeDropsAreReported()
     QCOMPARE(boxes.size(), 2);
 }
 
+void tst_UiMdiChildCanGen::realTimeDropsNameTheirRecording_data()
+{
+    QTest::addColumn<int>("gapMs");  // between batches of 32 frames
+    QTest::newRow("at once") << 0;
+    QTest::newRow("32 frames every 2 ms") << 2;
+}
+
 // A recording into a pipe that nobody reads for now has ended and waits to
 // be written; the next goes into a file. The queue's bound drops the
 // oldest frames, the first recording's: the window names that file with
 // its count, and the new recording, which lost nothing, shows no loss.
 void tst_UiMdiChildCanGen::realTimeDropsNameTheirRecording()
 {
-    const QString slow = dir.filePath(QStringLiteral("waiting.can"));
-    const QString next = dir.filePath(QStringLiteral("going-on.can"));
+    QFETCH(int, gapMs);
+    static int round = 0;
+    ++round;
+    const QString slow = dir.filePath(QStringLiteral("waiting-%1.can").arg(round));
+    const QString next = dir.filePath(QStringLiteral("going-on-%1.can").arg(round));
     QFile::remove(next);
     PipeReader pipe(slow);
     QVERIFY(pipe.isOpen());
@@ -941,9 +952,9 @@ void tst_UiMdiChildCanGen::realTimeDropsNameTheirRecording()
     const qint64 droppedBefore = buffer.droppedRtSave();
     answer = slow;
     action(window, "rtSaveAct")->trigger();
-    constexpr int kFirst = 5000;  // some 3,400 fit a 64 KiB pipe and the file's buffer
-    addCountingFrames(buffer, 0, kFirst);
-    QTRY_VERIFY_WITH_TIMEOUT(pastWhatAPipeHolds(writer->rowsWritten(), pipe), kWaitMs);
+    constexpr int kFirst = 5000;  // more than a 64 KiB pipe and the file's buffer hold
+    addCountingFrames(buffer, 0, kFirst, std::chrono::milliseconds(gapMs));
+    QTRY_VERIFY_WITH_TIMEOUT(pipe.writerHeld(), kWaitMs);
     answer = next;
     action(window, "rtSaveAct")->trigger();
     addCountingFrames(buffer, kFirst, UlBuffer::QueueBound);
