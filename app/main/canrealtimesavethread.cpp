@@ -58,15 +58,15 @@ CanRealTimeSaveThread::Recording CanRealTimeSaveThread::newRecording(const QStri
                      QDateTime::currentDateTime()};
 }
 
-qint64 CanRealTimeSaveThread::lossOf(const Recording &recording, qint64 firstQueued) const
+qint64 CanRealTimeSaveThread::droppedOf(const Recording &recording, qint64 firstQueued) const
 {
-    return recording.lost + overlap(taken, firstQueued, recording.begin, recording.end);
+    return recording.dropped + overlap(taken, firstQueued, recording.begin, recording.end);
 }
 
 void CanRealTimeSaveThread::noteDropsBelow(qint64 serial)
 {
     for (Recording &recording : queue)
-        recording.lost += overlap(taken, serial, recording.begin, recording.end);
+        recording.dropped += overlap(taken, serial, recording.begin, recording.end);
     taken = qMax(taken, serial);
 }
 
@@ -74,10 +74,10 @@ void CanRealTimeSaveThread::countLeftOut(qint64 from, qint64 n, qint64 end)
 {
     noteDropsBelow(from);
     Recording &current = queue.first();
-    current.lost += overlap(from, from + n, current.begin, end);
+    current.cancelled += overlap(from, from + n, current.begin, end);
     if (holding >= 0 && holding < end) {
         if (holding >= current.begin)
-            ++current.lost;
+            ++current.cancelled;
         holding = -1;
     }
     taken = qMax(taken, end);
@@ -157,19 +157,21 @@ void CanRealTimeSaveThread::cancelFinishing()
     }
 }
 
-QList<CanRealTimeSaveThread::Loss> CanRealTimeSaveThread::takeLosses()
+QList<CanRealTimeSaveThread::Loss> CanRealTimeSaveThread::takeLosses(bool whole)
 {
     if (channel >= uint32_t(UlBuffer::Channels))
         return {};
     const QMutexLocker lock(&recordings);
     QList<Loss> losses;
-    losses.swap(untold);
+    if (whole)
+        losses.swap(untold);
     const qint64 firstQueued = UlBuffer::instance(int(channel)).firstRtSaveSerial();
     for (Recording &recording : queue) {
-        const qint64 lost = lossOf(recording, firstQueued);
-        if (recording.told == 0 && lost > 0) {
-            losses.append(Loss{recording.file, lost, recording.end == Open ? Loss::Recording : Loss::Finishing});
-            recording.told = lost;
+        // What Cancel left out is told once the file is written to its end.
+        const qint64 dropped = droppedOf(recording, firstQueued);
+        if (recording.told == 0 && dropped > 0) {
+            losses.append(Loss{recording.file, dropped, recording.end == Open ? Loss::Recording : Loss::Finishing});
+            recording.told = dropped;
         }
     }
     return losses;
@@ -183,7 +185,7 @@ qint64 CanRealTimeSaveThread::lastRecordingLoss() const
     const qint64 firstQueued = UlBuffer::instance(int(channel)).firstRtSaveSerial();
     for (const Recording &recording : queue) {
         if (recording.number == lastNumber)
-            return lossOf(recording, firstQueued);
+            return droppedOf(recording, firstQueued) + recording.cancelled;
     }
     return lastLoss;
 }
@@ -253,10 +255,11 @@ void CanRealTimeSaveThread::run()
         write(buffer, recording);
         const QMutexLocker lock(&recordings);
         const Recording done = queue.takeFirst();
+        const qint64 lost = done.dropped + done.cancelled;
         if (done.number == lastNumber)
-            lastLoss = done.lost;
-        if (done.lost > done.told && !done.failed)
-            untold.append(Loss{done.file, done.lost, Loss::Whole});
+            lastLoss = lost;
+        if (lost > done.told && !done.failed)
+            untold.append(Loss{done.file, lost, Loss::Whole, done.cancelled});
     }
 }
 

@@ -12,8 +12,8 @@
 //
 // Every frame queued for a recording is written to its file or counted
 // against that file (takeLosses): dropped at the queue's bound while the
-// writing lags, or left out by Cancel. A file that fails is told apart
-// (failed).
+// writing lags, or left out by Cancel, each counted apart. A file that
+// fails is told apart (failed).
 //
 // startRecording, stopRecording, cancelFinishing and the queries are for
 // the owner's thread. Time display, ID format and the ASC header's date
@@ -51,13 +51,14 @@ public:
     // Frames queued for a recording that its file did not get.
     struct Loss {
         enum Kind {
-            Recording,  // so far, the recording goes on
-            Finishing,  // so far, the ended recording still writes
+            Recording,  // dropped so far, the recording goes on
+            Finishing,  // dropped so far, the ended recording still writes
             Whole       // the recording is written to its end
         };
         QString fileName;
         qint64 frames;
         Kind kind;
+        qint64 cancelled = 0;  // of frames, left out by Cancel; the rest were dropped
     };
 
     // Without a channel: runs nothing.
@@ -80,11 +81,13 @@ public:
     // The ended recordings leave what they have not written out of their
     // files (each file still ends properly); takeLosses tells how many.
     void cancelFinishing();
-    // What has not been told yet, each for its own file: a recording's
-    // first loss while it is being written, and its whole loss once it is
-    // written to its end, when that is more than was told.
-    QList<Loss> takeLosses();
-    // Frames the last recording started has lost so far.
+    // What has not been told yet, each for its own file: the first frames
+    // a recording lost at the queue's bound while it is being written, and
+    // its whole loss once it is written to its end, when that is more than
+    // was told. whole false leaves the whole losses for a later call (the
+    // finishing box tells those of its Cancel together).
+    QList<Loss> takeLosses(bool whole = true);
+    // Frames the last recording started has lost so far, both ways.
     qint64 lastRecordingLoss() const;
 
     // A recording may also be run the plain thread way: the owner turns the
@@ -124,14 +127,16 @@ private:
         int timeMode;
         int idFormat;
         QDateTime begun;
-        qint64 lost = 0;  // frames known not to reach the file
-        qint64 told = 0;  // the loss takeLosses told
+        qint64 dropped = 0;    // frames known to be dropped at the queue's bound
+        qint64 cancelled = 0;  // frames Cancel left out
+        qint64 told = 0;       // the loss takeLosses told
         bool failed = false;
     };
 
     // Under recordings.
     Recording newRecording(const QString &fileName, qint64 begin);
-    qint64 lossOf(const Recording &recording, qint64 firstQueued) const;
+    // Frames dropped so far, those not yet noted included.
+    qint64 droppedOf(const Recording &recording, qint64 firstQueued) const;
     // Queued frames numbered below serial that this thread did not take
     // were dropped at the bound: counted against their recordings.
     void noteDropsBelow(qint64 serial);

@@ -3,6 +3,7 @@
 #include "canrealtimesavethread.h"
 #include "uimessage.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
@@ -69,33 +70,58 @@ void UiFinishRecordingDlg::waitFor(QWidget *parent, const QList<CanRealTimeSaveT
     reportLosses(parent, writers);
 }
 
-void UiFinishRecordingDlg::reportLosses(QWidget *parent, const QList<CanRealTimeSaveThread *> &writers)
+void UiFinishRecordingDlg::reportLosses(QWidget *parent, const QList<CanRealTimeSaveThread *> &writers, bool whole)
 {
-    QStringList lines;
-    for (CanRealTimeSaveThread *writer : writers) {
-        for (const CanRealTimeSaveThread::Loss &loss : writer->takeLosses()) {
-            const QString fileName = QDir::toNativeSeparators(loss.fileName);
-            switch (loss.kind) {
-            case CanRealTimeSaveThread::Loss::Recording:
-                lines << tr("Saving in real time cannot keep up with the bus: %1 frames were not written to %2. "
-                            "The recording goes on.")
-                                 .arg(loss.frames)
-                                 .arg(fileName);
-                break;
-            case CanRealTimeSaveThread::Loss::Finishing:
-                lines << tr("Saving in real time cannot keep up with the bus: %1 frames were not written to %2.")
-                                 .arg(loss.frames)
-                                 .arg(fileName);
-                break;
-            case CanRealTimeSaveThread::Loss::Whole:
-                lines << tr("%1 frames were not written to %2.").arg(loss.frames).arg(fileName);
-                break;
-            }
-        }
+    QList<CanRealTimeSaveThread::Loss> losses;
+    for (CanRealTimeSaveThread *writer : writers)
+        losses << writer->takeLosses(whole);
+    if (!losses.isEmpty())
+        UiMessage::warning(parent, tr("Warning"), lossesText(losses));
+}
+
+QString UiFinishRecordingDlg::lossesText(const QList<CanRealTimeSaveThread::Loss> &losses)
+{
+    using Loss = CanRealTimeSaveThread::Loss;
+    // Each text in one pass: a file name may hold "%3".
+    if (losses.size() == 1) {
+        const Loss &loss = losses.first();
+        const QString frames = QString::number(loss.frames);
+        const QString file = QDir::toNativeSeparators(loss.fileName);
+        if (loss.kind == Loss::Recording)
+            return tr("Saving in real time cannot keep up with the bus: %1 frames were not written to %2. "
+                      "The recording goes on.")
+                    .arg(frames, file);
+        if (loss.kind == Loss::Finishing)
+            return tr("Saving in real time cannot keep up with the bus: %1 frames were not written to %2.")
+                    .arg(frames, file);
+        if (loss.cancelled == 0)
+            return tr("%1 frames were not written to %2: saving in real time could not keep up with the bus.")
+                    .arg(frames, file);
+        if (loss.cancelled == loss.frames)
+            return tr("%1 frames were not written to %2: Cancel left them out.").arg(frames, file);
+        return tr("%1 frames were not written to %2: saving in real time could not keep up with the bus for %3 "
+                  "of them, and Cancel left out %4.")
+                .arg(frames, file, QString::number(loss.frames - loss.cancelled), QString::number(loss.cancelled));
     }
-    // One loss in full; several as a list that stays on screen.
-    if (!lines.isEmpty())
-        UiMessage::warning(parent, tr("Warning"), lines.size() == 1 ? lines.first() : UiMessage::listText(lines));
+    // Several: a short line each, the file's own name kept whole, so that
+    // the box stays on screen.
+    QStringList lines;
+    for (const Loss &loss : losses) {
+        const QString file = UiMessage::shortPath(loss.fileName, ListedPathChars);
+        const QString dropped = QString::number(loss.frames - loss.cancelled);
+        const QString cancelled = QString::number(loss.cancelled);
+        if (loss.kind == Loss::Recording)
+            lines << tr("%1: %2 dropped, the recording goes on").arg(file, dropped);
+        else if (loss.cancelled == 0)
+            lines << tr("%1: %2 dropped").arg(file, dropped);
+        else if (loss.cancelled == loss.frames)
+            lines << tr("%1: %2 left out by Cancel").arg(file, cancelled);
+        else
+            lines << tr("%1: %2 dropped, %3 left out by Cancel").arg(file, dropped, cancelled);
+    }
+    return tr("These files lack frames that saving in real time dropped when it could not keep up with the bus, "
+              "or that Cancel left out:")
+            + QLatin1Char('\n') + UiMessage::listText(lines);
 }
 
 qint64 UiFinishRecordingDlg::remaining() const
@@ -113,7 +139,9 @@ void UiFinishRecordingDlg::refresh()
     bool finishing = false;
     for (CanRealTimeSaveThread *writer : liveWriters())
         finishing = writer->isFinishing() || finishing;
-    if (!finishing) {
+    // Its losses are told in a box of their own: not over another one.
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (!finishing && (!modal || modal == this)) {
         ended = true;
         timer.stop();
         QWidget *owner = parentWidget();
@@ -147,7 +175,7 @@ void UiFinishRecordingDlg::showRemaining()
     for (CanRealTimeSaveThread *writer : liveWriters())
         files << writer->finishingFiles();
     for (QString &name : files)
-        name = QDir::toNativeSeparators(name);
+        name = UiMessage::shortPath(name, ListedPathChars);
     label->setText(tr("%1 frames of the ended recording are still to be written to:").arg(frames)
                    + QLatin1Char('\n') + UiMessage::listText(files) + QLatin1Char('\n')
                    + tr("Cancel leaves them out of the file."));

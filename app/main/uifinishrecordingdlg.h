@@ -7,12 +7,13 @@
 // closes (waitFor).
 #pragma once
 
+#include "canrealtimesavethread.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
 
-class CanRealTimeSaveThread;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -37,9 +38,13 @@ public:
     // says what the files lack. GUI thread.
     static void waitFor(QWidget *parent, const QList<CanRealTimeSaveThread *> &writers);
     // One box, parent parent, with the frames the writers' files lack that
-    // were not told before (CanRealTimeSaveThread::takeLosses); nothing
-    // when there are none.
-    static void reportLosses(QWidget *parent, const QList<CanRealTimeSaveThread *> &writers);
+    // were not told before (CanRealTimeSaveThread::takeLosses, whole as
+    // there); nothing when there are none.
+    static void reportLosses(QWidget *parent, const QList<CanRealTimeSaveThread *> &writers, bool whole = true);
+    // What that box says: one loss in full, several as a list.
+    static QString lossesText(const QList<CanRealTimeSaveThread::Loss> &losses);
+    // Characters of a path in a list of files (UiMessage::shortPath).
+    static constexpr int ListedPathChars = 60;
 
     // Frames the writers still have to write.
     qint64 remaining() const;

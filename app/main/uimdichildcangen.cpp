@@ -414,15 +414,18 @@ void UiMdiChildCanGen::onTimer()
 }
 
 // Frames a recording's file did not get (the real-time-save queue drops
-// its oldest frames when the file cannot keep up): the last recording's
-// count stays in view until the next one begins, and every loss is told
-// once, for its own file, though not over another dialog.
+// its oldest frames when the file cannot keep up, Cancel leaves out what an
+// ended recording has not written): the last recording's count stays in
+// view until the next one begins, and every loss is told once, for its own
+// file, though not over another dialog.
 void UiMdiChildCanGen::checkRecordingDrops()
 {
     showRecordingDrops(rtSaveThread->lastRecordingLoss());
-    // The box that tells them is modal too: none over another.
+    // The box that tells them is modal too: none over another. While the
+    // finishing box is there, it tells the whole losses, those of its
+    // Cancel in one box when it closes.
     if (!QApplication::activeModalWidget())
-        UiFinishRecordingDlg::reportLosses(this, {rtSaveThread});
+        UiFinishRecordingDlg::reportLosses(this, {rtSaveThread}, !finishBox);
 }
 
 void UiMdiChildCanGen::showRecordingDrops(qint64 dropped)

@@ -1,6 +1,7 @@
 #include "uimessage.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QPushButton>
 
 namespace {
@@ -93,6 +94,21 @@ QString UiMessage::listText(const QStringList &entries, int total)
     if (total > shown)
         lines << moreLine(total - shown);
     return lines.join(QLatin1Char('\n'));
+}
+
+QString UiMessage::shortPath(const QString &path, int maxChars)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    maxChars = qMax(maxChars, 3);
+    if (native.size() <= maxChars)
+        return native;
+    const QChar ellipsis(0x2026);
+    const QString name = native.mid(native.lastIndexOf(QDir::separator()) + 1);
+    if (name.size() + 2 > maxChars) {
+        const int end = (maxChars - 1) / 2;
+        return name.left(maxChars - 1 - end) + ellipsis + name.right(end);
+    }
+    return native.left(maxChars - name.size() - 2) + ellipsis + QDir::separator() + name;
 }
 
 QString UiMessage::moreLine(int more)

@@ -51,6 +51,11 @@ public:
     static constexpr int MaxListed = 20;
     static constexpr int MaxLineChars = 100;
     static QString listText(const QStringList &entries, int total = -1);
+    // A file's path in native form, in at most maxChars characters: a
+    // longer one keeps the start of its folders and the file's own name
+    // whole, an ellipsis between (a name too long itself keeps its start
+    // and its end).
+    static QString shortPath(const QString &path, int maxChars = MaxLineChars);
     // The line that stands for more entries not listed.
     static QString moreLine(int more);
 

@@ -2216,10 +2216,6 @@ Line %2, column %3</source>
 <context>
     <name>UiFinishRecordingDlg</name>
     <message>
-        <source>%1 frames were not written to %2.</source>
-        <translation>%1 帧未写入 %2。</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>警告</translation>
     </message>
@@ -2250,6 +2246,38 @@ Line %2, column %3</source>
     <message>
         <source>Saving in real time cannot keep up with the bus: %1 frames were not written to %2.</source>
         <translation>实时保存跟不上总线：%1 帧未写入 %2。</translation>
+    </message>
+    <message>
+        <source>%1 frames were not written to %2: saving in real time could not keep up with the bus.</source>
+        <translation>%1 帧未写入 %2：实时保存跟不上总线。</translation>
+    </message>
+    <message>
+        <source>%1 frames were not written to %2: Cancel left them out.</source>
+        <translation>%1 帧未写入 %2：取消时略去了这些帧。</translation>
+    </message>
+    <message>
+        <source>%1 frames were not written to %2: saving in real time could not keep up with the bus for %3 of them, and Cancel left out %4.</source>
+        <translation>%1 帧未写入 %2：其中 %3 帧因实时保存跟不上总线而丢弃，%4 帧在取消时略去。</translation>
+    </message>
+    <message>
+        <source>%1: %2 dropped, the recording goes on</source>
+        <translation>%1：丢弃 %2 帧，记录仍在继续</translation>
+    </message>
+    <message>
+        <source>%1: %2 dropped</source>
+        <translation>%1：丢弃 %2 帧</translation>
+    </message>
+    <message>
+        <source>%1: %2 left out by Cancel</source>
+        <translation>%1：取消时略去 %2 帧</translation>
+    </message>
+    <message>
+        <source>%1: %2 dropped, %3 left out by Cancel</source>
+        <translation>%1：丢弃 %2 帧，取消时略去 %3 帧</translation>
+    </message>
+    <message>
+        <source>These files lack frames that saving in real time dropped when it could not keep up with the bus, or that Cancel left out:</source>
+        <translation>以下文件缺少帧（实时保存跟不上总线时丢弃的帧，或取消时略去的帧）：</translation>
     </message>
 </context>
 <context>

@@ -349,6 +349,21 @@ inline QVector<quint32> countsOfCanFile(const QByteArray &bytes, QString *error)
     return counts;
 }
 
+// The counts of the frames of a record file in any format, as the core's
+// reader reads them back; error as readBack's.
+inline QVector<quint32> countsOfRecordFile(const QString &path, QString *error)
+{
+    const ReadBack back = readBack(path, RecordReader::Core);
+    *error = back.error;
+    QVector<quint32> counts;
+    for (const VCI_CAN_OBJ &frame : back.frames) {
+        quint32 count = 0;
+        std::memcpy(&count, frame.Data, 4);
+        counts << count;
+    }
+    return counts;
+}
+
 // Whether counts run first, first + 1, ... without a gap.
 inline bool countsRunOn(const QVector<quint32> &counts, quint32 first)
 {

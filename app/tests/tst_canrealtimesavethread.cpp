@@ -115,6 +115,21 @@ void waitAtTheGate(SeamGate &gate)
     gate.changed.wait(hold, [&gate] { return gate.reached; });
 }
 
+// Fills the FIFO at path, which a reader holds open, with whole pages:
+// the next write into it waits. Returns the bytes written.
+qint64 fillPipe(const QString &path)
+{
+    qint64 filled = 0;
+    const int filler = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+    if (filler < 0)
+        return 0;
+    const QByteArray chunk(4096, 'f');
+    for (ssize_t n = 0; (n = ::write(filler, chunk.constData(), size_t(chunk.size()))) > 0;)
+        filled += n;
+    ::close(filler);
+    return filled;
+}
+
 // The ASC header's date and the trigger block's, as written.
 QList<QDateTime> ascHeaderTimes(const QList<QByteArray> &text)
 {
@@ -156,6 +171,8 @@ private Q_SLOTS:
     void dropsCountAgainstTheirOwnRecording_data();
     void dropsCountAgainstTheirOwnRecording();
     void cancelCountsTheFrameHeld();
+    void cancelToldApartFromDrops_data();
+    void cancelToldApartFromDrops();
     void csvPartsReadBack();
     void appendedRecordingsReadBack_data();
     void appendedRecordingsReadBack();
@@ -296,6 +313,7 @@ void tst_CanRealTimeSaveThread::endedRecordingFinishesAfterTheNextBegins()
         QCOMPARE(losses.first().fileName, slow);
         QCOMPARE(losses.first().kind, CanRealTimeSaveThread::Loss::Whole);
         QVERIFY(losses.first().frames > 0);
+        QCOMPARE(losses.first().cancelled, losses.first().frames);
         QCOMPARE(written.size() + losses.first().frames, qint64(kQueued));
     } else {
         QVERIFY(losses.isEmpty());
@@ -408,6 +426,7 @@ void tst_CanRealTimeSaveThread::dropsCountAgainstTheirOwnRecording()
     QCOMPARE(told.first().fileName, slow);
     QCOMPARE(told.first().kind, CanRealTimeSaveThread::Loss::Finishing);
     QCOMPARE(told.first().frames, buffer.droppedRtSave() - droppedBefore);
+    QCOMPARE(told.first().cancelled, qint64(0));
     QVERIFY(thread.takeLosses().isEmpty());
 
     thread.stopRecording();
@@ -438,16 +457,7 @@ void tst_CanRealTimeSaveThread::cancelCountsTheFrameHeld()
     const QString next = dir.filePath(QStringLiteral("cancelled.can"));
     PipeReader pipe(slow);
     QVERIFY(pipe.isOpen());
-    // The pipe is full before the writer opens it.
-    qint64 filled = 0;
-    {
-        const int filler = ::open(QFile::encodeName(slow).constData(), O_WRONLY | O_NONBLOCK);
-        QVERIFY(filler >= 0);
-        const QByteArray chunk(4096, 'f');
-        for (ssize_t n = 0; (n = ::write(filler, chunk.constData(), size_t(chunk.size()))) > 0;)
-            filled += n;
-        ::close(filler);
-    }
+    const qint64 filled = fillPipe(slow);
     QVERIFY(filled > 0);
     UlBuffer &buffer = UlBuffer::instance(kChannel);
     CanRealTimeSaveThread thread(kChannel);
@@ -483,12 +493,99 @@ void tst_CanRealTimeSaveThread::cancelCountsTheFrameHeld()
     QCOMPARE(losses.first().fileName, next);
     QCOMPARE(losses.first().frames, qint64(10));
     QCOMPARE(losses.first().kind, CanRealTimeSaveThread::Loss::Whole);
+    QCOMPARE(losses.first().cancelled, qint64(10));
     QVERIFY(!QFile::exists(next));
     QString error;
     const QVector<quint32> written = countsOfCanFile(pipe.readToEnd(kWaitMs).mid(int(filled)), &error);
     QCOMPARE(error, QString());
     QCOMPARE(written.size(), kFirst);
     QVERIFY(countsRunOn(written, 0));
+    QCOMPARE(buffer.countRt(), 0);
+}
+
+void tst_CanRealTimeSaveThread::cancelToldApartFromDrops_data()
+{
+    QTest::addColumn<int>("first");   // frames queued for the first recording
+    QTest::addColumn<int>("second");  // for a second one ended with it; 0 for none
+    QTest::newRow("one recording") << 500 << 0;
+    QTest::newRow("one recording past the queue's bound") << UlBuffer::QueueBound + 300 << 0;
+    QTest::newRow("two recordings") << 500 << 10;
+}
+
+// Cancel comes while the ended recordings wait for a full pipe: the first
+// leaves its frames out, and its file's end then waits for the pipe. What
+// Cancel left out is not told as dropped while the file ends; once the
+// files are written, each whole loss says how much of it Cancel left out.
+void tst_CanRealTimeSaveThread::cancelToldApartFromDrops()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    static int round = 0;
+    ++round;
+    const QString slow = dir.filePath(QStringLiteral("ending-%1.can").arg(round));
+    const QString next = dir.filePath(QStringLiteral("after-%1.can").arg(round));
+    PipeReader pipe(slow);
+    QVERIFY(pipe.isOpen());
+    const qint64 filled = fillPipe(slow);
+    QVERIFY(filled > 0);
+    UlBuffer &buffer = UlBuffer::instance(kChannel);
+    CanRealTimeSaveThread thread(kChannel);
+    SeamGate gate;
+    openGate = &gate;
+    CanRealTimeSaveThread::setOpenSeam(&holdAtOpen);
+    // A check that fails lets the writer go before it is waited for.
+    const auto release = qScopeGuard([&] {
+        openTheGate(gate);
+        pipe.setPace(PipeReader::Full);
+        thread.wait();
+        CanRealTimeSaveThread::setOpenSeam(nullptr);
+        openGate = nullptr;
+    });
+    thread.startRecording(slow);
+    waitAtTheGate(gate);
+    addCountingFrames(buffer, 0, first);
+    if (second > 0) {
+        thread.startRecording(next);
+        addCountingFrames(buffer, quint32(first), second);
+    }
+    thread.stopRecording();
+    // Dropped at the bound while the writer waits: told at once.
+    const qint64 dropped = qMax(0, first + second - UlBuffer::QueueBound);
+    const QList<CanRealTimeSaveThread::Loss> early = thread.takeLosses();
+    QCOMPARE(early.size(), dropped > 0 ? 1 : 0);
+    if (dropped > 0) {
+        QCOMPARE(early.first().kind, CanRealTimeSaveThread::Loss::Finishing);
+        QCOMPARE(early.first().frames, dropped);
+        QCOMPARE(early.first().cancelled, qint64(0));
+    }
+
+    thread.cancelFinishing();
+    openTheGate(gate);
+    QTRY_VERIFY_WITH_TIMEOUT(pipe.writerHeld(), kWaitMs);
+    QVERIFY(thread.isFinishing());
+    QCOMPARE(thread.lastRecordingLoss(), qint64(second > 0 ? 0 : first));
+    QVERIFY(thread.takeLosses().isEmpty());
+
+    pipe.setPace(PipeReader::Full);
+    QVERIFY(thread.wait(kWaitMs));
+    QString error;
+    const QVector<quint32> written = countsOfCanFile(pipe.readToEnd(kWaitMs).mid(int(filled)), &error);
+    QCOMPARE(error, QString());
+    QVERIFY(written.isEmpty());
+    const QList<CanRealTimeSaveThread::Loss> losses = thread.takeLosses();
+    QCOMPARE(losses.size(), second > 0 ? 2 : 1);
+    QCOMPARE(losses.at(0).fileName, slow);
+    QCOMPARE(losses.at(0).kind, CanRealTimeSaveThread::Loss::Whole);
+    QCOMPARE(losses.at(0).frames, qint64(first));
+    QCOMPARE(losses.at(0).cancelled, first - dropped);
+    if (second > 0) {
+        QCOMPARE(losses.at(1).fileName, next);
+        QCOMPARE(losses.at(1).kind, CanRealTimeSaveThread::Loss::Whole);
+        QCOMPARE(losses.at(1).frames, qint64(second));
+        QCOMPARE(losses.at(1).cancelled, qint64(second));
+        QVERIFY(!QFile::exists(next));
+    }
+    QCOMPARE(thread.lastRecordingLoss(), qint64(second > 0 ? second : first));
     QCOMPARE(buffer.countRt(), 0);
 }
 

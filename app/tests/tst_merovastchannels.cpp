@@ -422,9 +422,9 @@ void tst_MerovastChannels::closingWaitsForRecordings()
         QVERIFY(countsRunOn(written, 0));
         if (cancel) {
             QVERIFY(written.size() < kQueued);
-            leftOut << QStringLiteral("%1 frames were not written to %2.")
-                               .arg(kQueued - written.size())
-                               .arg(QDir::toNativeSeparators(paths[ch]));
+            leftOut << QStringLiteral("%1: %2 left out by Cancel")
+                               .arg(QDir::toNativeSeparators(paths[ch]))
+                               .arg(kQueued - written.size());
         } else {
             QCOMPARE(written.size(), kQueued);
         }
@@ -433,7 +433,10 @@ void tst_MerovastChannels::closingWaitsForRecordings()
     if (cancel) {
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first().title, QStringLiteral("Warning"));
-        QCOMPARE(boxes.first().text, leftOut.join(QLatin1Char('\n')));
+        QCOMPARE(boxes.first().text,
+                 QStringLiteral("These files lack frames that saving in real time dropped when it could not keep up "
+                                "with the bus, or that Cancel left out:\n")
+                         + leftOut.join(QLatin1Char('\n')));
     } else {
         QVERIFY(boxes.isEmpty());
     }

@@ -910,7 +910,10 @@ void tst_UiMdiChildCanGen::realTimeDropsAreReported()
     // Written to its end: the whole loss, which with the frames in the
     // file makes all that was offered.
     QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, kWaitMs);
-    QCOMPARE(boxes.last().text, QStringLiteral("%1 frames were not written to %2.").arg(droppedInAll).arg(path));
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("%1 frames were not written to %2: saving in real time could not keep up with the bus.")
+                     .arg(droppedInAll)
+                     .arg(path));
 
     answer = dir.filePath(QStringLiteral("next.can"));
     action(window, "rtSaveAct")->trigger();
@@ -1162,9 +1165,10 @@ void tst_UiMdiChildCanGen::slowMediumEnding()
     QCOMPARE(error, QString());
     QVERIFY(countsRunOn(written, 0));
     if (cancel) {
-        QCOMPARE(shownBoxes(), QStringList({"Warning", QStringLiteral("%1 frames were not written to %2.")
-                                                               .arg(kQueued - written.size())
-                                                               .arg(QDir::toNativeSeparators(slow))}));
+        QCOMPARE(shownBoxes(),
+                 QStringList({"Warning", QStringLiteral("%1 frames were not written to %2: Cancel left them out.")
+                                                 .arg(kQueued - written.size())
+                                                 .arg(QDir::toNativeSeparators(slow))}));
         QVERIFY(written.size() < kQueued);
     } else {
         QCOMPARE(shownBoxes(), QStringList());

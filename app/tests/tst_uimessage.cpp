@@ -28,6 +28,8 @@ private Q_SLOTS:
     void listText_data();
     void listText();
     void longEntriesAreCut();
+    void shortPathKeepsTheName_data();
+    void shortPathKeepsTheName();
     void moreLineInChinese();
     void longestListFitsSmallestWindow();
 };
@@ -69,6 +71,29 @@ void tst_UiMessage::longEntriesAreCut()
     QCOMPARE(lines.at(0).size(), int(UiMessage::MaxLineChars));
     QVERIFY(lines.at(0).endsWith(QChar(0x2026)));
     QCOMPARE(lines.at(1), QStringLiteral("short"));
+}
+
+void tst_UiMessage::shortPathKeepsTheName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("maxChars");
+    QTest::addColumn<QString>("shown");
+    const QString ellipsis(QChar(0x2026));
+    QTest::newRow("fits") << "/data/run 7/a.asc" << 17 << "/data/run 7/a.asc";
+    QTest::newRow("folders shortened") << "/data/run 7/bench/a.asc" << 16 << "/data/run" + ellipsis + "/a.asc";
+    QTest::newRow("only the name fits") << "/data/run 7/engine.asc" << 12 << ellipsis + "/engine.asc";
+    QTest::newRow("the name alone too long") << "/data/engine-test-run.asc" << 11 << "engin" + ellipsis + "n.asc";
+    QTest::newRow("no folder") << "engine-test-run.asc" << 11 << "engin" + ellipsis + "n.asc";
+}
+
+// A path in a box's list keeps its file's own name whole, within its bound.
+void tst_UiMessage::shortPathKeepsTheName()
+{
+    QFETCH(QString, path);
+    QFETCH(int, maxChars);
+    QFETCH(QString, shown);
+    QCOMPARE(UiMessage::shortPath(path, maxChars), shown);
+    QVERIFY(shown.size() <= maxChars);
 }
 
 void tst_UiMessage::moreLineInChinese()
