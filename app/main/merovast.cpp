@@ -600,11 +600,9 @@ void Merovast::toolBusStatus()
     if (UiBusStatus::isShowing)
         return;
     const DevCan &device = DevCan::instance();
-    const QString title = QStringLiteral("%1 %2 %3")
-                                  .arg(deviceFamily(device.getDevType()), tr("Device"),
-                                       QString::number(device.getDevIndex()));
     // Top-level and modeless; it deletes itself when closed.
-    auto *window = new UiBusStatus(int(device.getChannels()), title);
+    auto *window = new UiBusStatus(int(device.getChannels()), deviceFamily(device.getDevType()),
+                                   int(device.getDevIndex()));
     window->setModal(false);
     window->show();
 }
