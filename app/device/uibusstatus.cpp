@@ -23,10 +23,23 @@ constexpr int kPassiveCount = 127;
 } // namespace
 
 UiBusStatus::UiBusStatus(int channelCount, const QString &title, QWidget *parent)
+    : UiBusStatus(channelCount, title, QString(), -1, parent)
+{
+}
+
+UiBusStatus::UiBusStatus(int channelCount, const QString &family, int deviceIndex, QWidget *parent)
+    : UiBusStatus(channelCount, QString(), family, qMax(0, deviceIndex), parent)
+{
+}
+
+UiBusStatus::UiBusStatus(int channelCount, const QString &title, const QString &family, int deviceIndex,
+                         QWidget *parent)
     : QDialog(parent),
       form(std::make_unique<Ui::UiBusStatus>()),
       channels(qBound(1, channelCount, int(Channels))),
-      titleSuffix(title)
+      fixedTitle(title),
+      familyWord(family),
+      deviceIndex(deviceIndex)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     form->setupUi(this);
@@ -69,10 +82,18 @@ CANRunStatusWidget *UiBusStatus::panel(int channel) const
     return channel >= 0 && channel < channels ? panels[channel] : nullptr;
 }
 
+QString UiBusStatus::titleSuffix() const
+{
+    if (deviceIndex < 0)
+        return fixedTitle;
+    return QStringLiteral("%1 %2 %3").arg(familyWord, tr("Device"), QString::number(deviceIndex));
+}
+
+// The whole title again: its device part is in the new language too.
 void UiBusStatus::retranslateUi()
 {
     form->retranslateUi(this);
-    setWindowTitle(windowTitle() + QStringLiteral(" - ") + titleSuffix);
+    setWindowTitle(windowTitle() + QStringLiteral(" - ") + titleSuffix());
     for (int ch = 0; ch < channels; ++ch)
         groups[ch]->setTitle(tr("Channel") + QStringLiteral(" %1").arg(ch));
 }

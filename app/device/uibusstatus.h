@@ -29,8 +29,11 @@ public:
     // Set while a bus-status window exists (GUI thread only).
     static bool isShowing;
 
-    // channels: 1..4; title: what follows the window's own title.
+    // channels: 1..4; title: a fixed text after the window's own title.
     UiBusStatus(int channels, const QString &title, QWidget *parent = nullptr);
+    // The window's own title is followed by the device's family word,
+    // "Device" and deviceIndex, all in the language in force.
+    UiBusStatus(int channels, const QString &family, int deviceIndex, QWidget *parent = nullptr);
     ~UiBusStatus() override;
 
     int channelCount() const { return channels; }
@@ -56,7 +59,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    UiBusStatus(int channels, const QString &title, const QString &family, int deviceIndex, QWidget *parent);
     void retranslateUi();
+    QString titleSuffix() const;
 
     std::unique_ptr<Ui::UiBusStatus> form;
     QGroupBox *groups[Channels] = {};
@@ -64,6 +69,8 @@ private:
     qint64 previousBits[Channels] = {};
     qint64 previousFrames[Channels] = {};
     int channels;
-    QString titleSuffix;
+    QString fixedTitle;
+    QString familyWord;
+    int deviceIndex; // none (the fixed title) when negative
     QTimer timer;
 };

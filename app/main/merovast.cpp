@@ -6,6 +6,7 @@
 #include "uiaboutdlg.h"
 #include "uibusstatus.h"
 #include "uibuffersetting.h"
+#include "uicanobjlistwidget.h"
 #include "uideviceinfodlg.h"
 #include "uifirmwareprogressdlg.h"
 #include "uilanguage.h"
@@ -447,6 +448,9 @@ void Merovast::createChildren()
         connect(this, &Merovast::idFormatChanged, child, &UiMdiChildCanGen::idFormatChangedSignal);
         connect(this, &Merovast::manualScrollSignal, child, &UiMdiChildCanGen::manualScrollSignal);
         connect(this, &Merovast::autoScrollSignal, child, &UiMdiChildCanGen::autoScrollSignal);
+        // A new window starts in the scroll mode the tool bar shows.
+        if (manualScrollAct->isChecked())
+            child->frameList()->onManualScroll();
     }
     mdiArea->setViewMode(QMdiArea::TabbedView);
     tabbedAct->setChecked(true);
@@ -596,11 +600,9 @@ void Merovast::toolBusStatus()
     if (UiBusStatus::isShowing)
         return;
     const DevCan &device = DevCan::instance();
-    const QString title = QStringLiteral("%1 %2 %3")
-                                  .arg(deviceFamily(device.getDevType()), tr("Device"),
-                                       QString::number(device.getDevIndex()));
     // Top-level and modeless; it deletes itself when closed.
-    auto *window = new UiBusStatus(int(device.getChannels()), title);
+    auto *window = new UiBusStatus(int(device.getChannels()), deviceFamily(device.getDevType()),
+                                   int(device.getDevIndex()));
     window->setModal(false);
     window->show();
 }

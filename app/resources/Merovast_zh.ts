@@ -1662,10 +1662,6 @@ Line %2, column %3</source>
         <source>Hint</source>
         <translation>提示</translation>
     </message>
-    <message>
-        <source>Device</source>
-        <translation>设备</translation>
-    </message>
 </context>
 <context>
     <name>MerovastClass</name>
@@ -1931,6 +1927,10 @@ Line %2, column %3</source>
     <message>
         <source>Channel</source>
         <translation>通道</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
     </message>
 </context>
 <context>

@@ -46,12 +46,23 @@ inline void resetProgram(const QTemporaryDir &programFolder)
     UiDevPageUsb::setConfigFolders(programFolder.path(), programFolder.filePath(QStringLiteral("program")));
 }
 
-inline void chooseEnglish(const Merovast &window)
+// The Language menu's entry of the catalogue whose name holds suffix.
+inline void chooseCatalogue(const Merovast &window, const char *suffix)
 {
     for (QAction *entry : window.findChild<QMenu *>(QStringLiteral("menuLanguage"))->actions()) {
-        if (entry->data().toString().contains(QLatin1String("_en")))
+        if (entry->data().toString().contains(QLatin1String(suffix)))
             entry->trigger();
     }
+}
+
+inline void chooseEnglish(const Merovast &window)
+{
+    chooseCatalogue(window, "_en");
+}
+
+inline void chooseChinese(const Merovast &window)
+{
+    chooseCatalogue(window, "_zh");
 }
 
 // DRAVIN-1200 board 1, two channels, through the open-device dialog.

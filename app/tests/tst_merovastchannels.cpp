@@ -1,10 +1,10 @@
 // The whole program against the simulated device library: opening a
 // two-channel device gives two tabbed channel windows that follow the bus,
-// the status bar follows the active one, and closing the device or the
-// program is refused while a window or a sending channel needs it, and
-// otherwise stops every thread of every channel before the device closes,
-// recordings on a slow medium written to their end (or cancelled) under
-// one box.
+// their lists in the scroll mode the tool bar shows, the status bar follows
+// the active one, and closing the device or the program is refused while a
+// window or a sending channel needs it, and otherwise stops every thread of
+// every channel before the device closes, recordings on a slow medium
+// written to their end (or cancelled) under one box.
 #include "apphelpers.h"
 #include "canreadthread.h"
 #include "canrealtimesavethread.h"
@@ -72,6 +72,23 @@ void inject(uint32_t channel, uint32_t id, int n)
     }
 }
 
+// Frames straight into the channel's buffer, as its receive thread puts them.
+void addFrames(int channel, int n)
+{
+    VCI_CAN_OBJ f{};
+    f.ID = 0x321;
+    f.DataLen = 1;
+    for (int i = 0; i < n; ++i)
+        QCOMPARE(UlBuffer::instance(channel).addFrame(&f, 1, false), 1);
+}
+
+// The list shows its newest frame (its last row), not its first.
+bool showsNewest(const UiCanObjListWidget *list)
+{
+    const QModelIndex newest = list->model()->index(list->model()->rowCount() - 1, 0);
+    return list->rowAt(0) > 0 && list->viewport()->rect().contains(list->visualRect(newest).center());
+}
+
 } // namespace
 
 class tst_MerovastChannels : public QObject
@@ -85,6 +102,8 @@ private Q_SLOTS:
     void tabsFollowTheBus();
     void startStopClear();
     void displayMenusAfterReopening();
+    void newWindowsScrollAsTheToolBarShows_data();
+    void newWindowsScrollAsTheToolBarShows();
     void closeRefusals_data();
     void closeRefusals();
     void closingStopsEveryThread_data();
@@ -222,6 +241,66 @@ void tst_MerovastChannels::displayMenusAfterReopening()
     QVERIFY(marked(windows[0], "hexTimeAct"));
     QVERIFY(!marked(windows[0], "clockTimeAct"));
     QVERIFY(marked(windows[1], "clockTimeAct"));
+}
+
+void tst_MerovastChannels::newWindowsScrollAsTheToolBarShows_data()
+{
+    QTest::addColumn<QStringList>("steps");  // tool-bar actions, "open" and "close"
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("ManualScroll, then open") << QStringList{"manualScrollAct", "open"} << false;
+    QTest::newRow("ManualScroll while open, closed and opened again")
+        << QStringList{"open", "manualScrollAct", "close", "open"} << false;
+    QTest::newRow("AutoScroll again before opening") << QStringList{"manualScrollAct", "autoScrollAct", "open"} << true;
+    QTest::newRow("AutoScroll again, closed and opened again")
+        << QStringList{"open", "manualScrollAct", "close", "autoScrollAct", "open"} << true;
+}
+
+// Each new channel window's list follows the newest frame exactly when the
+// tool bar shows AutoScroll, and AutoScroll pressed afterwards brings every
+// list to the newest frame at once. The lists are refreshed here, between
+// the frames and the checks, as their timers would.
+void tst_MerovastChannels::newWindowsScrollAsTheToolBarShows()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, follows);
+    Merovast window;
+    window.show();
+    chooseEnglish(window);
+    for (const QString &step : steps) {
+        if (step == QLatin1String("open"))
+            openDravin1200(window);
+        else if (step == QLatin1String("close"))
+            action(window, "closeAct")->trigger();
+        else
+            action(window, qPrintable(step))->trigger();
+    }
+    QVERIFY(DevCan::instance().isOpen());
+    QCOMPARE(action(window, "autoScrollAct")->isChecked(), follows);
+    auto *area = window.findChild<QMdiArea *>();
+    const QList<UiMdiChildCanGen *> windows = channelWindows(window);
+    QCOMPARE(windows.size(), 2);
+    for (UiMdiChildCanGen *child : windows) {
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(child->parentWidget()));
+        QCoreApplication::processEvents();
+        UiCanObjListWidget *list = child->frameList();
+        addFrames(child->channel(), 500);  // far more than the list shows
+        list->updateList();
+        list->scrollToTop();
+        addFrames(child->channel(), 10);
+        list->updateList();
+        QCOMPARE(list->model()->rowCount(), 510);
+        QCOMPARE(list->followsNewest(), follows);
+        QCOMPARE(showsNewest(list), follows);
+        if (!follows)
+            QCOMPARE(list->rowAt(0), 0);
+    }
+
+    action(window, "autoScrollAct")->trigger();
+    for (UiMdiChildCanGen *child : windows) {
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(child->parentWidget()));
+        QVERIFY(child->frameList()->followsNewest());
+        QVERIFY(showsNewest(child->frameList()));
+    }
 }
 
 void tst_MerovastChannels::closeRefusals_data()

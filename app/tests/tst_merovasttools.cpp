@@ -1,6 +1,7 @@
 // The main window's tool and help commands: the dialogs they open, the
-// bus-status and DBC replay windows one at a time, the buffer setting
-// reaching the channel windows' lists, and watch mode.
+// bus-status and DBC replay windows one at a time, the bus-status title in
+// the language in force, the buffer setting reaching the channel windows'
+// lists, and watch mode.
 #include "apphelpers.h"
 #include "canwritethread.h"
 #include "dbcwidget.h"
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void watchTwice();
     void busStatusTitle_data();
     void busStatusTitle();
+    void busStatusTitleAfterSwitches_data();
+    void busStatusTitleAfterSwitches();
     void busStatusOnceAtATime();
     void bufferRestartsListTimers();
     void watchClearsChannelWindows();
@@ -259,6 +262,40 @@ void tst_MerovastTools::busStatusTitle()
     QCOMPARE(windows.size(), 1);
     QCOMPARE(windows[0]->windowTitle(), title);
     QCOMPARE(windows[0]->channelCount(), int(vciChannelCount(type)));
+}
+
+void tst_MerovastTools::busStatusTitleAfterSwitches_data()
+{
+    QTest::addColumn<QStringList>("languages"); // in force when it opens, then chosen in this order
+    QTest::addColumn<QStringList>("titles");
+    const QString english = QStringLiteral("BusStatus - KELMO Device 0");
+    const QString chinese = QStringLiteral("总线状态 - KELMO 设备 0");
+    QTest::newRow("opened in English") << QStringList{"en", "zh", "en"} << QStringList{english, chinese, english};
+    QTest::newRow("opened in Chinese") << QStringList{"zh", "en", "zh"} << QStringList{chinese, english, chinese};
+}
+
+// An open bus-status window's whole title, device part included, is in
+// the language in force after every switch.
+void tst_MerovastTools::busStatusTitleAfterSwitches()
+{
+    QFETCH(QStringList, languages);
+    QFETCH(QStringList, titles);
+    openDevice(VCI_KELMO_USB2, 0);
+    Merovast window;
+    QStringList shown;
+    for (const QString &language : languages) {
+        if (language == QLatin1String("en"))
+            chooseEnglish(window);
+        else
+            chooseChinese(window);
+        QCoreApplication::processEvents();
+        if (shown.isEmpty())
+            action(window, QStringLiteral("busStatusAct"))->trigger();
+        const QList<UiBusStatus *> windows = busStatusWindows();
+        QCOMPARE(windows.size(), 1);
+        shown << windows[0]->windowTitle();
+    }
+    QCOMPARE(shown, titles);
 }
 
 // One bus-status window at a time, top-level and modeless; closing it

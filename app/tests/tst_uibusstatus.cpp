@@ -103,7 +103,7 @@ void tst_UiBusStatus::cleanup()
 void tst_UiBusStatus::windowAndBoxes()
 {
     QVERIFY(!UiBusStatus::isShowing);
-    QPointer<UiBusStatus> dialog = new UiBusStatus(3, QStringLiteral("KELMO Device 0"));
+    QPointer<UiBusStatus> dialog = new UiBusStatus(3, QStringLiteral("KELMO"), 0);
     QVERIFY(UiBusStatus::isShowing);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("BusStatus - KELMO Device 0"));
     QStringList titles;
