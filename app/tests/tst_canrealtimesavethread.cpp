@@ -115,6 +115,37 @@ void waitAtTheGate(SeamGate &gate)
     gate.changed.wait(hold, [&gate] { return gate.reached; });
 }
 
+// The writer of thread held before it opens its next file, for the life
+// of the object: on the way out, a check that failed included, it is let
+// go and pipe read at full pace, so that the thread ends.
+class HeldAtOpen
+{
+public:
+    HeldAtOpen(CanRealTimeSaveThread &thread, PipeReader &pipe) : thread(thread), pipe(pipe)
+    {
+        openGate = &gate;
+        CanRealTimeSaveThread::setOpenSeam(&holdAtOpen);
+    }
+    ~HeldAtOpen()
+    {
+        letGo();
+        pipe.setPace(PipeReader::Full);
+        thread.wait();
+        CanRealTimeSaveThread::setOpenSeam(nullptr);
+        openGate = nullptr;
+    }
+    HeldAtOpen(const HeldAtOpen &) = delete;
+    HeldAtOpen &operator=(const HeldAtOpen &) = delete;
+
+    void waitForTheWriter() { waitAtTheGate(gate); }
+    void letGo() { openTheGate(gate); }
+
+private:
+    CanRealTimeSaveThread &thread;
+    PipeReader &pipe;
+    SeamGate gate;
+};
+
 // Fills the FIFO at path, which a reader holds open, with whole pages:
 // the next write into it waits. Returns the bytes written.
 qint64 fillPipe(const QString &path)
@@ -461,26 +492,16 @@ void tst_CanRealTimeSaveThread::cancelCountsTheFrameHeld()
     QVERIFY(filled > 0);
     UlBuffer &buffer = UlBuffer::instance(kChannel);
     CanRealTimeSaveThread thread(kChannel);
-    SeamGate gate;
-    openGate = &gate;
-    CanRealTimeSaveThread::setOpenSeam(&holdAtOpen);
-    // A check that fails lets the writer go before it is waited for.
-    const auto release = qScopeGuard([&] {
-        openTheGate(gate);
-        pipe.setPace(PipeReader::Full);
-        thread.wait();
-        CanRealTimeSaveThread::setOpenSeam(nullptr);
-        openGate = nullptr;
-    });
+    HeldAtOpen held(thread, pipe);
     thread.startRecording(slow);
-    waitAtTheGate(gate);
+    held.waitForTheWriter();
     // All of it fits the file's buffer: written when the file closes.
     constexpr int kFirst = 500;
     addCountingFrames(buffer, 0, kFirst);
     thread.startRecording(next);
     addCountingFrames(buffer, kFirst, 10);
     thread.stopRecording();
-    openTheGate(gate);
+    held.letGo();
     QTRY_COMPARE_WITH_TIMEOUT(buffer.countRt(), 9, kWaitMs);
     QVERIFY(thread.isFinishing());
     QCOMPARE(thread.framesToFinish(), qint64(10));
@@ -530,19 +551,9 @@ void tst_CanRealTimeSaveThread::cancelToldApartFromDrops()
     QVERIFY(filled > 0);
     UlBuffer &buffer = UlBuffer::instance(kChannel);
     CanRealTimeSaveThread thread(kChannel);
-    SeamGate gate;
-    openGate = &gate;
-    CanRealTimeSaveThread::setOpenSeam(&holdAtOpen);
-    // A check that fails lets the writer go before it is waited for.
-    const auto release = qScopeGuard([&] {
-        openTheGate(gate);
-        pipe.setPace(PipeReader::Full);
-        thread.wait();
-        CanRealTimeSaveThread::setOpenSeam(nullptr);
-        openGate = nullptr;
-    });
+    HeldAtOpen held(thread, pipe);
     thread.startRecording(slow);
-    waitAtTheGate(gate);
+    held.waitForTheWriter();
     addCountingFrames(buffer, 0, first);
     if (second > 0) {
         thread.startRecording(next);
@@ -560,7 +571,7 @@ void tst_CanRealTimeSaveThread::cancelToldApartFromDrops()
     }
 
     thread.cancelFinishing();
-    openTheGate(gate);
+    held.letGo();
     QTRY_VERIFY_WITH_TIMEOUT(pipe.writerHeld(), kWaitMs);
     QVERIFY(thread.isFinishing());
     QCOMPARE(thread.lastRecordingLoss(), qint64(second > 0 ? 0 : first));
