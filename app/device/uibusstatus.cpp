@@ -22,22 +22,10 @@ constexpr int kPassiveCount = 127;
 
 } // namespace
 
-UiBusStatus::UiBusStatus(int channelCount, const QString &title, QWidget *parent)
-    : UiBusStatus(channelCount, title, QString(), -1, parent)
-{
-}
-
 UiBusStatus::UiBusStatus(int channelCount, const QString &family, int deviceIndex, QWidget *parent)
-    : UiBusStatus(channelCount, QString(), family, qMax(0, deviceIndex), parent)
-{
-}
-
-UiBusStatus::UiBusStatus(int channelCount, const QString &title, const QString &family, int deviceIndex,
-                         QWidget *parent)
     : QDialog(parent),
       form(std::make_unique<Ui::UiBusStatus>()),
       channels(qBound(1, channelCount, int(Channels))),
-      fixedTitle(title),
       familyWord(family),
       deviceIndex(deviceIndex)
 {
@@ -84,8 +72,6 @@ CANRunStatusWidget *UiBusStatus::panel(int channel) const
 
 QString UiBusStatus::titleSuffix() const
 {
-    if (deviceIndex < 0)
-        return fixedTitle;
     return QStringLiteral("%1 %2 %3").arg(familyWord, tr("Device"), QString::number(deviceIndex));
 }
 

@@ -29,10 +29,8 @@ public:
     // Set while a bus-status window exists (GUI thread only).
     static bool isShowing;
 
-    // channels: 1..4; title: a fixed text after the window's own title.
-    UiBusStatus(int channels, const QString &title, QWidget *parent = nullptr);
-    // The window's own title is followed by the device's family word,
-    // "Device" and deviceIndex, all in the language in force.
+    // channels: 1..4. The window's own title is followed by the device's
+    // family word, "Device" and deviceIndex, all in the language in force.
     UiBusStatus(int channels, const QString &family, int deviceIndex, QWidget *parent = nullptr);
     ~UiBusStatus() override;
 
@@ -59,7 +57,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    UiBusStatus(int channels, const QString &title, const QString &family, int deviceIndex, QWidget *parent);
     void retranslateUi();
     QString titleSuffix() const;
 
@@ -69,8 +66,7 @@ private:
     qint64 previousBits[Channels] = {};
     qint64 previousFrames[Channels] = {};
     int channels;
-    QString fixedTitle;
     QString familyWord;
-    int deviceIndex; // none (the fixed title) when negative
+    int deviceIndex;
     QTimer timer;
 };

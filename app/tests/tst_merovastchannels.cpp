@@ -335,7 +335,7 @@ void tst_MerovastChannels::closeRefusals()
     std::unique_ptr<UiBusStatus> busStatus;
     for (const QString &what : open) {
         if (what == QLatin1String("bus status"))
-            busStatus = std::make_unique<UiBusStatus>(2, QString());
+            busStatus = std::make_unique<UiBusStatus>(2, QString(), 0);
         else if (what == QLatin1String("dbc"))
             channel1->onShowDBC();
         else if (what == QLatin1String("charging"))

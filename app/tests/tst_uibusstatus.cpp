@@ -122,7 +122,7 @@ void tst_UiBusStatus::windowAndBoxes()
 void tst_UiBusStatus::loadAndRate()
 {
     addStandardFrames(0, 500);  // before the window: not counted
-    window = std::make_unique<UiBusStatus>(2, QString());
+    window = std::make_unique<UiBusStatus>(2, QString(), 0);
     // 1000 standard frames of 8 bytes are 108,000 bits: a tenth of 1 Mbit/s.
     addStandardFrames(0, 1000);
     window->UpdateStatus();
@@ -147,7 +147,7 @@ void tst_UiBusStatus::loadAndRate()
 
 void tst_UiBusStatus::loadIsCappedAndNeverNegative()
 {
-    window = std::make_unique<UiBusStatus>(2, QString());
+    window = std::make_unique<UiBusStatus>(2, QString(), 0);
     // 30,000,000 bits in one tick: times 100 no longer fits 32 bits.
     UlBuffer::instance(0).addSize(30000000);
     window->UpdateStatus();
@@ -187,7 +187,7 @@ void tst_UiBusStatus::lamps()
     status.RxErrorCounter = uint8_t(rec);
     status.TxErrorCounter = uint8_t(tec);
     QCOMPARE(VCISIM_SetStatus(VCI_KELMO_USB2, 0, 1, &status), 1u);
-    window = std::make_unique<UiBusStatus>(2, QString());
+    window = std::make_unique<UiBusStatus>(2, QString(), 0);
     window->UpdateStatus();
     const CANRunStatusWidget *panel = window->panel(1);
     QCOMPARE(::lamps(panel), lamps);
@@ -200,7 +200,7 @@ void tst_UiBusStatus::failedStatusReadKeepsLamps()
     status.StatusReg = 0x80;
     status.RxErrorCounter = 9;
     QCOMPARE(VCISIM_SetStatus(VCI_KELMO_USB2, 0, 0, &status), 1u);
-    window = std::make_unique<UiBusStatus>(2, QString());
+    window = std::make_unique<UiBusStatus>(2, QString(), 0);
     window->UpdateStatus();
     const CANRunStatusWidget *panel = window->panel(0);
     const QString shown = ::lamps(panel);

@@ -516,9 +516,11 @@ void tst_UlBuffer::decoderSwitchOffIsExact()
 {
     QFETCH(bool, charging);
     UlBuffer &buffer = UlBuffer::instance(1);
-    const auto setRun = [&](bool on) { charging ? buffer.setGBT27930Run(on) : buffer.setDBCRun(on); };
-    const auto queued = [&] { return charging ? buffer.countGBT27930() : buffer.countDBC(); };
     const VCI_CAN_OBJ batch[] = {frame(0x18FF50E5, {1}, 1), frame(0x10, {2}), frame(0x1CEC56F4, {3}, 1)};
+    const auto setRun = [&](bool on) { charging ? buffer.setGBT27930Run(on) : buffer.setDBCRun(on); };
+    const auto offer = [&] { charging ? buffer.offerGBT27930Frames(batch, 3) : buffer.offerDBCFrames(batch, 3); };
+    const auto clear = [&] { charging ? buffer.ClearGBT27930() : buffer.ClearDBC(); };
+    const auto queued = [&] { return charging ? buffer.countGBT27930() : buffer.countDBC(); };
 
     buffer.setDBCRun(false);
     buffer.setGBT27930Run(false);
@@ -526,14 +528,14 @@ void tst_UlBuffer::decoderSwitchOffIsExact()
     buffer.offerGBT27930Frames(batch, 3);
     QCOMPARE(buffer.countDBC() + buffer.countGBT27930(), 0);
     setRun(true);
-    charging ? buffer.offerGBT27930Frames(batch, 3) : buffer.offerDBCFrames(batch, 3);
+    offer();
     QCOMPARE(queued(), charging ? 2 : 3);
 
     std::atomic<bool> offering{true};
     std::atomic<int> offers{0};
     std::thread receiver([&] {
         while (offering) {
-            charging ? buffer.offerGBT27930Frames(batch, 3) : buffer.offerDBCFrames(batch, 3);
+            offer();
             ++offers;
         }
     });
@@ -543,7 +545,7 @@ void tst_UlBuffer::decoderSwitchOffIsExact()
         while (offers < onAt + 2)
             std::this_thread::yield();
         setRun(false);
-        charging ? buffer.ClearGBT27930() : buffer.ClearDBC();
+        clear();
         // Two offers begun after the clear: any that began before has ended.
         const int clearedAt = offers;
         while (offers < clearedAt + 2)
